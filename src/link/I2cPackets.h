@@ -1,0 +1,8 @@
+#pragma once
+#include <cstdint>
+
+namespace tolvik {
+
+int IdentifyI2cTarget();
+
+}  // namespace tolvik

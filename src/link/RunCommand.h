@@ -1,0 +1,7 @@
+#pragma once
+
+namespace tolvik {
+
+int SendRunCommand();
+
+}  // namespace tolvik

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "link/FtDevice.h"
+
+namespace tolvik {
+
+// Answer bytes of the dongle.
+inline constexpr uint8_t kAnswerAck = 0x06;
+inline constexpr uint8_t kAnswerNoAck = 0x07;
+inline constexpr uint8_t kAnswerDongleTimeout = 0x08;
+
+// The serial number the dongle is opened by.
+inline constexpr const char* kDongleSerial = "90477967";
+
+// Upper bound of every wait for the dongle, so a silent dongle never hangs the
+// program. The command line can change it.
+inline constexpr uint32_t kDefaultAnswerTimeoutMs = 10000;
+void SetAnswerTimeoutMs(uint32_t ms);
+uint32_t AnswerTimeoutMs();
+
+// `dongleHandle`: the one device the link talks to. The front end installs the
+// backend's device (and keeps ownership); nullptr means no driver is available,
+// and every call then fails as a driver that finds no device.
+void SetDongleDevice(FtDevice* device);
+FtDevice* DongleDevice();
+
+// Message text of a driver status: "Command successful", ..., "Error Number %d".
+void FtStatusText(std::string& out, uint32_t status);
+
+// Exchange operations: 1 for success, 0 for failure with `linkStatusText` and
+// `linkDetailText` describing it (a non-acknowledge leaves both empty and the
+// answer in `lastDongleReply`).
+int SendAndAwaitAck(uint32_t length, const uint8_t* data);
+int SendLinAndAwaitAck(uint32_t length, const uint8_t* data);
+int SendNoWait(uint32_t length, const uint8_t* data);
+int AwaitAck();
+int CloseDongle();
+
+// Shared steps of the exchanges, used by the detection, frame and run layers.
+// Purge of the receive side; on failure sets `headline` and the status text.
+int PurgeReceive(const char* headline);
+// Write of the whole request; on failure sets `headline` and the status text.
+int WriteRequest(uint32_t length, const uint8_t* data, const char* headline);
+// Awaits one answer byte, pumping window messages, bounded by AnswerTimeoutMs().
+int AwaitAnswerByte(uint8_t& answer);
+// Collects exactly `length` bytes as the collecting readers do.
+enum class ShortRead { kFail, kDropChunk };
+int CollectReply(uint8_t* reply, uint32_t length, ShortRead onShortRead,
+                 uint32_t pauseBeforePollMs = 0);
+
+}  // namespace tolvik

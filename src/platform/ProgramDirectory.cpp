@@ -1,0 +1,28 @@
+#include "platform/ProgramDirectory.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace tolvik {
+
+std::string ProgramDirectory() {
+  std::vector<char> buffer(4096);
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return "./";
+  std::string path(buffer.data(), static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "./";
+  return path.substr(0, slash + 1);
+}
+
+std::string UserConfigDirectory() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg == '/') return std::string(xdg) + "/tolvik/";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::string(home) + "/.config/tolvik/";
+  return "./";
+}
+
+}  // namespace tolvik
