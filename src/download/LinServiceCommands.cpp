@@ -1,0 +1,93 @@
+#include "download/LinServiceCommands.h"
+
+#include <array>
+
+#include "app/ProjectState.h"
+#include "app/WindowOps.h"
+#include "download/LinDownload.h"
+#include "download/LinMessages.h"
+#include "download/LinStatus.h"
+#include "download/LogLines.h"
+#include "link/DongleDetection.h"
+#include "link/LinFrames.h"
+#include "link/Transport.h"
+#include "platform/Format.h"
+
+namespace tolvik {
+namespace {
+
+constexpr uint8_t kCommPortUsb = 1;
+constexpr size_t kChecksumPosition = 10;
+
+// "%.2X %C": the byte as two hex digits and as a character. A zero byte ends the
+// line there, as it ends a text in the window's list.
+std::string ReplyLine(const char* label, uint8_t reply) {
+  std::string line = Format("%s%.2X ", label, reply);
+  if (reply != 0) line.push_back(static_cast<char>(reply));
+  return line;
+}
+
+}  // namespace
+
+void OnSecWriteSw(DialogView& view) {
+  // Assign Frame Identifier to all nodes: supplier 0x003A, message 0, new PID 0x30.
+  std::array<uint8_t, kLinMessageBytes> request = {
+      kDongleLinTransfer, 0x3C, 0x7F, 0x06, 0xB1, 0x3A, 0x00, 0x00, 0x00, 0x30, 0x00};
+  request[kChecksumPosition] = LinClassicChecksum(request.data());
+  SendAndAwaitAck(request.size(), request.data());
+  AppendLogLine(view, ReplyLine("PID Secure Write: ", projectState.lastDongleReply));
+}
+
+void OnDownloadCmd(DialogView& view) {
+  std::array<uint8_t, kLinMessageBytes> request = {kDongleLinTransfer,
+                                                   projectState.secureWritePid,
+                                                   0x4C,
+                                                   0xFF,
+                                                   0x42,
+                                                   0xFF,
+                                                   0xFF,
+                                                   0xFF,
+                                                   0xFF,
+                                                   0xFF,
+                                                   0x00};
+  request[kChecksumPosition] = LinEnhancedChecksumTail(request.data(), kChecksumPosition);
+  SendAndAwaitAck(request.size(), request.data());
+  AppendLogLine(view, ReplyLine("Download Cmd: ", projectState.lastDongleReply));
+}
+
+void OnReadStatus(DialogView& view) {
+  std::array<uint8_t, kStatusReplyBytes + 1> reply{};
+  ReadLinStatus(reply.data());
+  std::string line = "Read Status: ";
+  for (size_t i = 0; i < kStatusReplyBytes; ++i) line += Format("%.2X ", reply[i]);
+  AppendLogLine(view, line);
+  if (!StatusReplyValid(reply.data())) {
+    AppendLogLine(view, Format("CRC Error get: %.2X  need: %.2X", reply[kStatusChecksumByte],
+                               static_cast<uint8_t>(~StatusReplySum(reply.data()))));
+  }
+}
+
+void OnStartLin(DialogView& view) {
+  if (DetectDongle()) {
+    AppendAndScroll(view, "   Connected to LIN Dongle");
+    projectState.dongleOk = 1;
+    projectState.commPort = kCommPortUsb;
+    UpdateStatusBar(view);
+  } else {
+    AppendLogLine(view, "   Error in Communication:  " + projectState.linkStatusText);
+    AppendAndScroll(view, "   " + projectState.linkDetailText);
+    SetIdleButtons(view);
+  }
+}
+
+void OnDoLinFlash(DialogView& view) { RunLinDownload(view); }
+
+void OnWrongFrame(DialogView& view) {
+  const std::array<uint8_t, 7> request = {0x03, 0x2C, 0xAA, 0xBB, 0xEE, 0x44, 0x22};
+  SendLinAndAwaitAck(request.size(), request.data());
+  AppendLogLine(view, ReplyLine("Wrong Frame: ", projectState.lastDongleReply));
+}
+
+void OnTest(DialogView&) {}
+
+}  // namespace tolvik
