@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ProjectState.h"
+#include "platform/MessageBox.h"
+#include "settings/ScratchDirectory.h"
+#include "settings/SettingsArchive.h"
+#include "settings/SettingsFile.h"
+
+namespace tolvik {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::ScratchDirectory;
+using testing::WriteFileBytes;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProjectState(projectState);
+    WriteStartupDefaults(projectState);
+    projectState.settingsPath = scratch.Path("tolvik.ini");
+    SetMessageBoxSink([this](const std::string& text) { boxes.push_back(text); });
+  }
+  void TearDown() override {
+    SetMessageBoxSink(nullptr);
+    ResetProjectState(projectState);
+  }
+
+  static void SetSomeChoices() {
+    projectState.massEraseEnabled = 1;
+    projectState.verifyEnabled = 0;
+    projectState.programEnabled = 1;
+    projectState.autoClear = 1;
+    projectState.hexFilePath =
+        "/home/me/fw \xB4"
+        "dev.hex";
+    projectState.commPort = 1;
+    projectState.configured = 1;
+    projectState.browserPath = "/opt/my browser/run";
+    projectState.helpPath = "/usr/share/tolvik";
+    projectState.checksumSource = 2;
+  }
+
+  ScratchDirectory scratch;
+  std::vector<std::string> boxes;
+};
+
+TEST_F(SettingsFileTest, SavedSettingsComeBackAtTheNextStart) {
+  SetSomeChoices();
+  ASSERT_EQ(SaveSettings(), 1);
+  const PersistedSettings saved = TakePersistedSettings(projectState);
+  EXPECT_EQ(ReadFileBytes(projectState.settingsPath), EncodeSettings(saved));
+
+  const std::string path = projectState.settingsPath;
+  ResetProjectState(projectState);
+  WriteStartupDefaults(projectState);
+  projectState.settingsPath = path;
+  ASSERT_EQ(LoadSettings(), 1);
+  EXPECT_EQ(EncodeSettings(TakePersistedSettings(projectState)), EncodeSettings(saved));
+  // Only the ten persisted fields come from the file.
+  EXPECT_EQ(projectState.usbSpeedText, " unknown ");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SettingsFileTest, MissingOrDamagedFileLeavesTheDefaults) {
+  SetSomeChoices();
+  const std::string good = EncodeSettings(TakePersistedSettings(projectState));
+  ResetProjectState(projectState);
+  WriteStartupDefaults(projectState);
+  const std::string defaults = EncodeSettings(TakePersistedSettings(projectState));
+
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"no file", "absent.ini", ""},
+      {"empty file", "empty.ini", ""},
+      {"cut short", "short.ini", good.substr(0, good.size() - 1)},
+  };
+  for (const Case& c : cases) {
+    projectState.settingsPath = scratch.Path(c.name);
+    if (std::string(c.name) != "absent.ini") WriteFileBytes(projectState.settingsPath, c.bytes);
+    EXPECT_EQ(LoadSettings(), 0) << c.what;
+    EXPECT_EQ(EncodeSettings(TakePersistedSettings(projectState)), defaults) << c.what;
+  }
+  projectState.settingsPath = scratch.Dir();  // a directory cannot be read as a file
+  EXPECT_EQ(LoadSettings(), 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SettingsFileTest, SaveThatCannotCreateTheFileShowsFileError) {
+  // Permissions do not stop root, a regular file in place of a directory does.
+  WriteFileBytes(scratch.Path("plain"), "x");
+  projectState.settingsPath = scratch.Path("plain/tolvik.ini");
+  SetSomeChoices();
+  EXPECT_EQ(SaveSettings(), 0);
+  EXPECT_EQ(boxes, std::vector<std::string>{"File error"});
+  EXPECT_EQ(projectState.hexFilePath,
+            "/home/me/fw \xB4"
+            "dev.hex");
+}
+
+TEST_F(SettingsFileTest, FailedWriteKeepsThePreviousFileWhole) {
+  SetSomeChoices();
+  ASSERT_EQ(SaveSettings(), 1);
+  const std::string before = ReadFileBytes(projectState.settingsPath);
+
+  // A file-size limit makes the write itself fail part way, as a full disk would.
+  projectState.hexFilePath = std::string(20000, 'h');
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int saved = SaveSettings();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(boxes, std::vector<std::string>{"File error"});
+  EXPECT_EQ(ReadFileBytes(projectState.settingsPath), before);
+  // No half-written temporary is left beside it.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.Dir()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"tolvik.ini"});
+}
+
+TEST_F(SettingsFileTest, SaveCreatesTheConfigDirectoryAndAnOrdinaryFile) {
+  projectState.settingsPath = scratch.Path("config/tolvik/tolvik.ini");
+  const mode_t oldMask = umask(022);
+  const int saved = SaveSettings();
+  umask(oldMask);
+  ASSERT_EQ(saved, 1);
+  struct stat info;
+  ASSERT_EQ(stat(projectState.settingsPath.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(ReadFileBytes(projectState.settingsPath),
+            EncodeSettings(TakePersistedSettings(projectState)));
+}
+
+TEST_F(SettingsFileTest, SettingsLiveBesideTheProgramUnlessThatIsImpossible) {
+  const std::string user = scratch.Path("user/");
+  // A writable program directory: beside the program, file or not.
+  EXPECT_EQ(SettingsPathFor(scratch.Dir(), user), scratch.Path("tolvik.ini"));
+  // A program directory that cannot hold files: the user's configuration directory.
+  WriteFileBytes(scratch.Path("notadir"), "x");
+  EXPECT_EQ(SettingsPathFor(scratch.Path("notadir/"), user), user + "tolvik.ini");
+  EXPECT_EQ(SettingsPathFor("/nonexistent/tolvik/bin/", user), user + "tolvik.ini");
+}
+
+TEST_F(SettingsFileTest, ReadOnlyProgramDirectoryKeepsAnExistingFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  const std::string program = scratch.Path("bin/");
+  const std::string user = scratch.Path("user/");
+  std::filesystem::create_directory(program);
+  chmod(program.c_str(), 0555);
+  EXPECT_EQ(SettingsPathFor(program, user), user + "tolvik.ini");
+  chmod(program.c_str(), 0755);
+  WriteFileBytes(program + "tolvik.ini", "");
+  chmod(program.c_str(), 0555);
+  EXPECT_EQ(SettingsPathFor(program, user), program + "tolvik.ini");
+  chmod(program.c_str(), 0755);
+}
+
+}  // namespace
+}  // namespace tolvik
