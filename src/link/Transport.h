@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "link/FtDevice.h"
@@ -11,8 +12,11 @@ inline constexpr uint8_t kAnswerAck = 0x06;
 inline constexpr uint8_t kAnswerNoAck = 0x07;
 inline constexpr uint8_t kAnswerDongleTimeout = 0x08;
 
-// The serial number the dongle is opened by.
+// The serial number the dongle is opened by. The front end may name another one
+// (a second dongle on the same PC, a production line with its own adapters).
 inline constexpr const char* kDongleSerial = "90477967";
+void SetDongleSerial(const std::string& serial);
+const std::string& DongleSerial();
 
 // Upper bound of every wait for the dongle, so a silent dongle never hangs the
 // program. The command line can change it.
@@ -45,9 +49,15 @@ int PurgeReceive(const char* headline);
 int WriteRequest(uint32_t length, const uint8_t* data, const char* headline);
 // Awaits one answer byte, pumping window messages, bounded by AnswerTimeoutMs().
 int AwaitAnswerByte(uint8_t& answer);
-// Collects exactly `length` bytes as the collecting readers do.
+// Collects exactly `length` bytes as the collecting readers do, without pumping
+// window messages, bounded by AnswerTimeoutMs(). Bytes land in `reply` in arrival
+// order; positions that received nothing keep their previous value. A reader that
+// must judge the first chunk before more is awaited (the dongle's own status byte
+// in place of the identity text) passes `firstChunkCheck`, which sets the texts and
+// returns 0 to end the collection.
 enum class ShortRead { kFail, kDropChunk };
+using FirstChunkCheck = std::function<int(const uint8_t* chunk, uint32_t count)>;
 int CollectReply(uint8_t* reply, uint32_t length, ShortRead onShortRead,
-                 uint32_t pauseBeforePollMs = 0);
+                 uint32_t pauseBeforePollMs = 0, const FirstChunkCheck& firstChunkCheck = {});
 
 }  // namespace tolvik

@@ -1,0 +1,62 @@
+#include "link/AnswerWait.h"
+
+#include <algorithm>
+
+#include "link/DriverCalls.h"
+#include "link/LinkTexts.h"
+#include "link/Transport.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+
+namespace tolvik {
+
+namespace {
+// Longest stretch between two turns of the window's message pump, so the
+// window repaints while the dongle works on a request.
+constexpr uint32_t kPumpIntervalMs = 10;
+
+bool QueryQueue(uint32_t& queued) {
+  const FtStatus status = driver::GetQueueStatus(&queued);
+  if (status != kFtOk) {
+    SetDriverFailure(link_texts::kCantGetStatus, status);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+AnswerWait AwaitAnswer(uint8_t& answer) {
+  const uint32_t startMs = ActiveClock().TickMs();
+  uint32_t queued = 0;
+  if (!QueryQueue(queued)) return AnswerWait::kQueueFailed;
+  for (;;) {
+    PumpWindowMessages();
+    if (queued != 0) {
+      uint8_t byte = 0;
+      uint32_t got = 0;
+      const FtStatus status = driver::Read(&byte, 1, &got);
+      if (status != kFtOk) {
+        SetDriverFailure(link_texts::kCantReadData, status);
+        return AnswerWait::kReadFailed;
+      }
+      if (got == 1) {
+        answer = byte;
+        return AnswerWait::kAnswered;
+      }
+      // The queue promised a byte the read did not deliver: wait on.
+    }
+    // A dongle that never answers must not hang the program: after the time
+    // limit the wait ends as a read that got nothing.
+    const uint32_t elapsedMs = ActiveClock().TickMs() - startMs;
+    if (elapsedMs >= AnswerTimeoutMs()) {
+      SetLinkFailure(link_texts::kCantReadData, link_texts::kTimeout);
+      return AnswerWait::kReadFailed;
+    }
+    driver::WaitForData(std::min(kPumpIntervalMs, AnswerTimeoutMs() - elapsedMs));
+    if (!QueryQueue(queued)) return AnswerWait::kQueueFailed;
+  }
+}
+
+int AwaitAnswerByte(uint8_t& answer) { return AwaitAnswer(answer) == AnswerWait::kAnswered; }
+
+}  // namespace tolvik
