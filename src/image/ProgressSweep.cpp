@@ -1,0 +1,29 @@
+#include "image/ProgressSweep.h"
+
+#include "app/DialogView.h"
+#include "platform/Clock.h"
+
+namespace tolvik {
+namespace {
+
+// The target gives no sign while it erases; the sweep only shows that time passes.
+constexpr int kEraseSweepSteps = 25;
+constexpr uint32_t kEraseSweepStepMs = 200;
+
+}  // namespace
+
+void AnimateProgress(DialogView& view) {
+  int lower = 0;
+  int upper = 0;
+  view.GetProgressRange(lower, upper);
+  view.SetProgressStep((upper - lower) / kEraseSweepSteps);
+  view.SetProgressPos(1);
+  for (int i = 0; i < kEraseSweepSteps; ++i) {
+    ActiveClock().SleepMs(kEraseSweepStepMs);
+    view.StepProgress();
+    // Nothing else runs during the erase: paint each step so the bar visibly moves.
+    view.Repaint();
+  }
+}
+
+}  // namespace tolvik

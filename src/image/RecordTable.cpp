@@ -1,0 +1,143 @@
+#include "image/RecordTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "app/ProjectState.h"
+#include "platform/MessageBox.h"
+
+namespace tolvik {
+namespace {
+
+// The last slot of the table is kept for the terminator that ends every load.
+constexpr size_t kUsableRecordSlots = kHexRecordSlots - 1;
+
+// Highest byte address each flash accepts; the LIN download checks its own limits.
+constexpr uint32_t kI2cLastFlashAddress = 0x0F7FF;
+constexpr uint32_t kLinSmallLastFlashAddress = 0x8F7FF;
+constexpr uint32_t kLinLargeLastFlashAddress = 0x977FF;
+
+// Where the next record goes, and what the load has gathered so far.
+struct LoadCursor {
+  size_t slot = 0;
+  uint32_t byteCount = 0;
+  uint32_t highestAddress = 0;
+};
+LoadCursor cursor;
+
+bool IsLin() { return projectState.linVariant != kI2cVariant; }
+
+// Page n of the I2C flash is at 512·n, of the LIN window at 0x80000 + 512·n; both
+// are (address / 512) mod 256. Pages past the map's end are not recorded.
+void MarkPage(uint32_t address) {
+  const size_t page = (address / kPageBytes) % 256;
+  if (page < kPageMapEntries) projectState.PageMap[page] = 1;
+}
+
+void FillSlot(size_t slot, uint32_t address, uint32_t count, const uint8_t* data) {
+  HexRecord& record = projectState.HexRecordTable[slot];
+  record.valid = 1;
+  record.length = static_cast<uint8_t>(count);
+  record.SetAddress(address);
+  std::memcpy(record.data, data, count);
+}
+
+void WriteTerminator(size_t slot) {
+  HexRecord& record = projectState.HexRecordTable[slot];
+  record.valid = 0;
+  record.length = 0;
+  record.SetAddress(0);
+}
+
+uint32_t LastFlashAddress() {
+  if (!IsLin()) return kI2cLastFlashAddress;
+  return projectState.largeFlash == 0 ? kLinSmallLastFlashAddress : kLinLargeLastFlashAddress;
+}
+
+}  // namespace
+
+void BeginHexLoad() {
+  projectState.PageMap.fill(0);
+  projectState.hexByteCount = 0;
+  cursor = LoadCursor{};
+}
+
+int StoreHexRecord(uint32_t address, uint32_t count, const uint8_t* data) {
+  const uint32_t last = address + count - 1;
+  // The LIN target programs its flash block by block, so a record may not run
+  // across 0x90000: its two parts go into two slots.
+  const bool straddles = IsLin() && address < kLinBlockBoundary && last >= kLinBlockBoundary;
+  const size_t slotsNeeded = straddles ? 2 : 1;
+  if (cursor.slot + slotsNeeded > kUsableRecordSlots) return 0;
+
+  // A record of at most 16 bytes touches at most two pages: those of its first and
+  // of its last byte.
+  MarkPage(address);
+  MarkPage(last);
+
+  if (straddles) {
+    ShowMessageBox("Correct HEX-File for Blockmapping");
+    const uint32_t below = kLinBlockBoundary - address;
+    FillSlot(cursor.slot, address, below, data);
+    FillSlot(cursor.slot + 1, kLinBlockBoundary, count - below, data + below);
+  } else {
+    FillSlot(cursor.slot, address, count, data);
+  }
+  cursor.slot += slotsNeeded;
+  cursor.byteCount += count;
+  cursor.highestAddress = std::max(cursor.highestAddress, last);
+  return 1;
+}
+
+void MarkSlotEmpty() { projectState.HexRecordTable[cursor.slot].valid = 0; }
+
+void FinishHexLoad() {
+  ProjectState& state = projectState;
+  state.lastAddress = cursor.highestAddress;
+  WriteTerminator(cursor.slot);
+  state.hexRecordCount = static_cast<uint32_t>(cursor.slot);
+  state.hexByteCount = cursor.byteCount;
+  state.usedPageCount = static_cast<uint32_t>(std::count_if(
+      state.PageMap.begin(), state.PageMap.end(), [](uint8_t entry) { return entry != 0; }));
+  // Only a warning: each download repeats the check with its own limits and refuses.
+  if (state.lastAddress > LastFlashAddress()) {
+    ShowMessageBox("Last address in file exceeds addressrange \n please check file");
+  }
+}
+
+void AbandonHexLoad() {
+  ProjectState& state = projectState;
+  BeginHexLoad();
+  WriteTerminator(0);
+  state.hexRecordCount = 0;
+  state.lastAddress = 0;
+  state.usedPageCount = 0;
+}
+
+void BuildFlashImage() {
+  ProjectState& state = projectState;
+  state.FlashImage.fill(0xFF);
+
+  // Records are laid in page order of their first byte, and in table order within
+  // a page, so where records overlap the later page, then the later slot, wins.
+  std::array<std::vector<uint32_t>, kPageMapEntries> slotsByPage;
+  for (uint32_t slot = 0; slot < state.hexRecordCount; ++slot) {
+    const HexRecord& record = state.HexRecordTable[slot];
+    const uint32_t address = record.Address();
+    if (record.valid != 1 || address < kLinFlashBase) continue;
+    const uint32_t page = (address - kLinFlashBase) / kPageBytes;
+    if (page < kPageMapEntries) slotsByPage[page].push_back(slot);
+  }
+  for (const auto& slots : slotsByPage) {
+    for (uint32_t slot : slots) {
+      const HexRecord& record = state.HexRecordTable[slot];
+      const size_t offset = record.Address() - kLinFlashBase;
+      const size_t count = std::min<size_t>(record.length, kFlashImageBytes - offset);
+      std::memcpy(state.FlashImage.data() + offset, record.data, count);
+    }
+  }
+}
+
+}  // namespace tolvik
