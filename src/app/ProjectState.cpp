@@ -1,5 +1,7 @@
 #include "app/ProjectState.h"
 
+#include "platform/HelpDirectory.h"
+
 namespace tolvik {
 
 ProjectState projectState;
@@ -16,10 +18,9 @@ void WriteStartupDefaults(ProjectState& state, uint8_t variant) {
   state.comSpeedText = "9600 Baud";
   state.connected = 0;
   // The Windows defaults ("IEXPLORE.EXE", "c:\ozk") cannot work here: the desktop's
-  // opener shows the help page installed with the program. The front end sets
-  // helpPath to that directory.
+  // opener shows the help page installed with the program.
   state.browserPath = "xdg-open";
-  state.helpPath.clear();
+  state.helpPath = InstalledHelpDirectory();
   state.recordsPerFrame = 15;
   state.linVariant = variant;
   state.largeFlash = 1;

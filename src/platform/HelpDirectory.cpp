@@ -1,0 +1,34 @@
+#include "platform/HelpDirectory.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/ProgramDirectory.h"
+
+namespace tolvik {
+namespace {
+
+constexpr const char* kInstalledShareDirectory = "../share/tolvik";
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+std::string InstalledHelpDirectoryFor(const std::string& programDirectory) {
+  namespace fs = std::filesystem;
+  // The program directory comes from the kernel's own resolved path, so folding the
+  // ".." by text names the same directory, only more readably in the dialog.
+  const fs::path shared =
+      (fs::path(programDirectory) / kInstalledShareDirectory).lexically_normal();
+  std::error_code error;
+  if (fs::is_regular_file(shared / kHelpPageName, error))
+    return WithoutTrailingSlash(shared.string());
+  return WithoutTrailingSlash(programDirectory);
+}
+
+std::string InstalledHelpDirectory() { return InstalledHelpDirectoryFor(ProgramDirectory()); }
+
+}  // namespace tolvik
