@@ -120,12 +120,13 @@ TEST_F(ImageChecksumTest, FileWordIsTakenOutOfTheRecordsThatHoldIt) {
 
 TEST_F(ImageChecksumTest, SlotsPastTheTerminatorAreNotConsidered) {
   UseVariant(kLinVariant);
-  Load({SegmentLine(0x8000), DataLine(0x0000, Bytes(16, 1)), DataLine(0x0010, Bytes(16, 2)),
-        kEndLine});
+  Load({SegmentLine(0x8000), DataLine(0x0000, Bytes(16, 1)), DataLine(0x0020, Bytes(16, 2)),
+        DataLine(0x0010, Bytes(16, 3)), kEndLine});
   Load({SegmentLine(0x8000), DataLine(0x0000, Bytes(16, 1)), kEndLine});
+  ASSERT_EQ(projectState.HexRecordTable[2].Address(), 0x80010u);  // left by the earlier file
   ClearFileWord14();
   EXPECT_EQ(projectState.fileWord14, (Word{0xFF, 0xFF, 0xFF, 0xFF}));
-  EXPECT_EQ(projectState.HexRecordTable[1].data[4], Bytes(16, 2)[4]);
+  EXPECT_EQ(projectState.HexRecordTable[2].data[4], Bytes(16, 3)[4]);
 }
 
 TEST_F(ImageChecksumTest, OverlappingRecordsGiveUpTheWordAllTogether) {
