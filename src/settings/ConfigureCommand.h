@@ -1,0 +1,12 @@
+#pragma once
+#include "app/DialogView.h"
+#include "settings/ConfigView.h"
+
+namespace tolvik {
+
+// The main window's Configure button (1004): runs the Configuration dialog in
+// `configView`, then clears the log and writes the hints that fit, the CRC text (LIN
+// variant) and the status bar of `mainView`.
+void OnConfigure(DialogView& mainView, ConfigView& configView);
+
+}  // namespace tolvik
