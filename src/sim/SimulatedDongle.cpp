@@ -1,0 +1,219 @@
+#include <algorithm>
+
+#include "link/Transport.h"
+#include "sim/FaultTracker.h"
+#include "sim/ReplyQueue.h"
+#include "sim/SimTimeline.h"
+#include "sim/SimTiming.h"
+#include "sim/Simulator.h"
+#include "sim/VirtualDongle.h"
+
+namespace tolvik {
+
+using namespace sim;
+
+namespace {
+
+constexpr uint8_t kMinLatencyTimerMs = 2;
+constexpr uint32_t kPurgeMaskAll = 3;
+// Where a long answer is split between two USB transfers: 2 of 5 bytes come first
+// (12 + 18 for the 30-byte revision texts).
+constexpr uint32_t kFirstChunkFifths = 2;
+
+uint64_t CeilMs(uint64_t ns) { return (ns + kNsPerMs - 1) / kNsPerMs; }
+
+}  // namespace
+
+struct SimulatedDongle::Impl {
+  explicit Impl(SimConfig config)
+      : clock(PickClock(config)),
+        timeline(*clock),
+        dongle(config),
+        faults(config.faults),
+        chunked(config.chunkedReplies) {}
+
+  ~Impl() {
+    if (ownedClock && &ActiveClock() == ownedClock.get()) SetActiveClock(previousClock);
+  }
+
+  Clock* PickClock(const SimConfig& config) {
+    if (config.clock) return config.clock;
+    if (config.realtime) return &ActiveClock();
+    ownedClock = std::make_unique<VirtualClock>();
+    previousClock = &ActiveClock();
+    SetActiveClock(ownedClock.get());
+    return ownedClock.get();
+  }
+
+  // Every driver call but the open passes here first; `request` is the request the
+  // call belongs to (the purge and latency setting before a Write belong to it).
+  FtStatus Guard(uint32_t request) {
+    if (unplugged) return kFtDeviceNotFound;
+    if (faults.UnplugDue(request)) {
+      unplugged = true;
+      open = false;
+      queue.Clear();
+      return kFtDeviceNotFound;
+    }
+    return open ? kFtOk : kFtInvalidHandle;
+  }
+
+  void Promote() { queue.Promote(timeline.NowMs()); }
+
+  void Schedule(const Exchange& e) {
+    uint64_t nowNs = timeline.NowMs() * kNsPerMs;
+    uint64_t arrival = (nowNs / kUsbFrameNs + 1) * kUsbFrameNs;
+    uint64_t start = std::max(arrival, dongleFreeNs);
+    if (e.waitsForTarget) start = std::max(start, targetFreeNs);
+    uint64_t busDone = start + e.requestBusNs;
+    uint64_t workDone = busDone + e.targetWorkNs;
+    targetFreeNs = std::max(targetFreeNs, workDone);
+    uint64_t answerAt = (e.answerAfterWork ? workDone : busDone) + e.dongleWaitNs + e.answerBusNs;
+    dongleFreeNs = answerAt;
+    busNs += e.requestBusNs + e.answerBusNs;
+    if (e.answer.empty()) return;
+
+    uint64_t latencyNs = uint64_t{latencyTimerMs} * kNsPerMs;
+    size_t split = chunked ? e.answer.size() * kFirstChunkFifths / 5 : 0;
+    if (split == 0) {
+      queue.Schedule(CeilMs(answerAt + latencyNs), e.answer);
+      return;
+    }
+    queue.Schedule(CeilMs(answerAt + latencyNs), {e.answer.begin(), e.answer.begin() + split});
+    queue.Schedule(CeilMs(answerAt + 2 * latencyNs), {e.answer.begin() + split, e.answer.end()});
+  }
+
+  std::unique_ptr<VirtualClock> ownedClock;
+  Clock* previousClock = nullptr;
+  Clock* clock;
+  SimTimeline timeline;
+  VirtualDongle dongle;
+  FaultTracker faults;
+  bool chunked;
+  ReplyQueue queue;
+  bool open = false;
+  bool unplugged = false;
+  uint8_t latencyTimerMs = kPowerUpLatencyTimerMs;
+  uint32_t writes = 0;
+  uint64_t dongleFreeNs = 0;
+  uint64_t targetFreeNs = 0;
+  uint64_t busNs = 0;
+};
+
+SimulatedDongle::SimulatedDongle(SimConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
+
+SimulatedDongle::~SimulatedDongle() = default;
+
+FtStatus SimulatedDongle::OpenBySerial(const std::string& serial) {
+  Impl& s = *impl_;
+  if (serial != kDongleSerial) return kFtDeviceNotFound;
+  if (s.open) return kFtDeviceNotOpened;  // the driver gives a device to one handle only
+  s.open = true;
+  s.unplugged = false;
+  s.latencyTimerMs = kPowerUpLatencyTimerMs;
+  s.queue.Clear();
+  return kFtOk;
+}
+
+FtStatus SimulatedDongle::SetLatencyTimer(uint8_t milliseconds) {
+  Impl& s = *impl_;
+  if (FtStatus status = s.Guard(s.writes + 1)) return status;
+  if (milliseconds < kMinLatencyTimerMs) return kFtInvalidParameter;
+  s.latencyTimerMs = milliseconds;
+  return kFtOk;
+}
+
+FtStatus SimulatedDongle::Purge(uint32_t mask) {
+  Impl& s = *impl_;
+  if (FtStatus status = s.Guard(s.writes + 1)) return status;
+  if (s.faults.Strikes(SimFaultKind::kPurgeError, s.writes + 1)) return kFtIoError;
+  if (mask == 0 || (mask & ~kPurgeMaskAll) != 0) return kFtInvalidParameter;
+  if (mask & kFtPurgeRx) {
+    s.Promote();
+    s.queue.DropVisible();
+  }
+  return kFtOk;
+}
+
+FtStatus SimulatedDongle::Write(const uint8_t* data, uint32_t length, uint32_t* written) {
+  Impl& s = *impl_;
+  if (written) *written = 0;
+  if (FtStatus status = s.Guard(s.writes + 1)) return status;
+  uint32_t request = ++s.writes;
+  if (s.faults.Strikes(SimFaultKind::kWriteError, request)) return kFtIoError;
+  if (written) *written = length;
+  if (s.faults.Strikes(SimFaultKind::kSilence, request)) return kFtOk;
+
+  Exchange e;
+  if (s.faults.Strikes(SimFaultKind::kNak, request)) {
+    e = s.dongle.Refuse(data, length, kNoAck);
+  } else if (s.faults.Strikes(SimFaultKind::kDongleTimeout, request)) {
+    e = s.dongle.Refuse(data, length, kDongleTimeout);
+  } else {
+    e = s.dongle.Handle(data, length);
+  }
+  if (e.statusFrame && s.faults.Strikes(SimFaultKind::kBadChecksum, request)) {
+    e.answer.back() = static_cast<uint8_t>(e.answer.back() + 1);
+  }
+  s.Schedule(e);
+  return kFtOk;
+}
+
+FtStatus SimulatedDongle::GetQueueStatus(uint32_t* queued) {
+  Impl& s = *impl_;
+  *queued = 0;
+  if (FtStatus status = s.Guard(s.writes)) return status;
+  if (s.faults.Strikes(SimFaultKind::kQueueError, s.writes)) return kFtIoError;
+  s.Promote();
+  *queued = s.queue.VisibleCount();
+  return kFtOk;
+}
+
+FtStatus SimulatedDongle::Read(uint8_t* buffer, uint32_t length, uint32_t* got) {
+  Impl& s = *impl_;
+  *got = 0;
+  if (FtStatus status = s.Guard(s.writes)) return status;
+  if (s.faults.Strikes(SimFaultKind::kReadError, s.writes)) return kFtIoError;
+  s.Promote();
+  uint32_t count = std::min(length, s.queue.VisibleCount());
+  if (s.faults.Strikes(SimFaultKind::kShortRead, s.writes)) count /= 2;
+  *got = s.queue.Take(buffer, count);
+  return kFtOk;
+}
+
+FtStatus SimulatedDongle::Close() {
+  Impl& s = *impl_;
+  if (FtStatus status = s.Guard(s.writes)) return status;
+  s.open = false;
+  s.queue.Clear();
+  return kFtOk;
+}
+
+void SimulatedDongle::WaitForData(uint32_t maxWaitMs) {
+  Impl& s = *impl_;
+  uint64_t waitMs = maxWaitMs;
+  if (s.open && !s.unplugged) {
+    s.Promote();
+    if (s.queue.VisibleCount() > 0) return;
+    if (auto readyMs = s.queue.NextReadyMs()) {
+      waitMs = std::min(waitMs, *readyMs - s.timeline.NowMs());
+    }
+  }
+  if (waitMs > 0) s.clock->SleepMs(static_cast<uint32_t>(waitMs));
+}
+
+const std::vector<uint8_t>& SimulatedDongle::Flash() const { return impl_->dongle.Flash().Bytes(); }
+
+uint32_t SimulatedDongle::FlashBase() const { return impl_->dongle.Flash().Base(); }
+
+uint32_t SimulatedDongle::RequestCount() const { return impl_->writes; }
+
+uint32_t SimulatedDongle::RunCount() const { return impl_->dongle.RunCount(); }
+
+double SimulatedDongle::ModeledSeconds() const { return impl_->timeline.NowMs() / 1000.0; }
+
+double SimulatedDongle::BusOnlySeconds() const { return impl_->busNs / 1e9; }
+
+Clock& SimulatedDongle::SimClock() { return *impl_->clock; }
+
+}  // namespace tolvik
