@@ -14,10 +14,11 @@ int RunCli(int argc, char** argv) {
   app.require_subcommand(1);
 
   std::vector<std::pair<CLI::App*, CommandAction>> commands;
-  [[maybe_unused]] auto add = [&](CommandAction action) {
+  auto add = [&](CommandAction action) {
     commands.emplace_back(app.get_subcommands({}).back(), std::move(action));
   };
   // Subcommands register here, one line each.
+  add(AddInfoCommand(app));
 
   try {
     app.parse(argc, argv);

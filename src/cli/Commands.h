@@ -12,5 +12,6 @@ namespace tolvik {
 using CommandAction = std::function<int()>;
 
 // One declaration per subcommand, e.g. CommandAction AddInfoCommand(CLI::App& app);
+CommandAction AddInfoCommand(CLI::App& app);
 
 }  // namespace tolvik

@@ -1,0 +1,127 @@
+// `tolvik info FILE`: loads a HEX file exactly as a download does and shows what the
+// download would work from, without a dongle.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/ProjectState.h"
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "image/HexReader.h"
+#include "image/ImageChecksum.h"
+#include "image/RecordTable.h"
+#include "platform/Cp1252.h"
+#include "platform/Format.h"
+#include "platform/MessageBox.h"
+
+namespace tolvik {
+namespace {
+
+// The file could not be opened, held no data records, or was refused.
+constexpr int kExitNothingLoaded = kExitUsage;
+// The word at 0x14 that `info` shows is the calculated one, whatever a user configured.
+constexpr uint32_t kCalculatedChecksumSource = 0;
+
+struct InfoOptions {
+  std::string file;
+  std::string variant = "i2c";
+  bool smallFlash = false;
+};
+
+// The message boxes of the load, in order, as the terminal shows them.
+class StderrBoxes {
+ public:
+  StderrBoxes() {
+    SetMessageBoxSink([this](const std::string& text) {
+      std::cerr << "tolvik: " << Cp1252ToUtf8(text) << std::endl;
+      ++count_;
+    });
+  }
+  ~StderrBoxes() { SetMessageBoxSink({}); }
+  StderrBoxes(const StderrBoxes&) = delete;
+  StderrBoxes& operator=(const StderrBoxes&) = delete;
+  int Count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
+// The marked pages as ascending ranges: "0-40,120"; "none" when no page is marked.
+std::string MarkedPageRanges(const ProjectState& state) {
+  std::string ranges;
+  size_t page = 0;
+  while (page < kPageMapEntries) {
+    if (!state.PageMap[page]) {
+      ++page;
+      continue;
+    }
+    size_t last = page;
+    while (last + 1 < kPageMapEntries && state.PageMap[last + 1]) ++last;
+    if (!ranges.empty()) ranges += ',';
+    ranges += page == last ? Format("%zu", page) : Format("%zu-%zu", page, last);
+    page = last + 1;
+  }
+  return ranges.empty() ? "none" : ranges;
+}
+
+uint32_t LittleEndianWord(const std::array<uint8_t, 4>& bytes) {
+  return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint32_t{bytes[3]} << 24);
+}
+
+int ShowInfo(const InfoOptions& options) {
+  ProjectState& state = projectState;
+  const bool lin = options.variant == "lin";
+  // A fresh program of the chosen variant, as a download starts from.
+  ResetProjectState(state);
+  WriteStartupDefaults(state, lin ? kLinVariant : kI2cVariant);
+  if (options.smallFlash) state.largeFlash = 0;
+  state.hexFilePath = options.file;
+
+  StderrBoxes boxes;
+  LoadHexFile();
+  if (lin) {
+    ClearFileWord14();
+    BuildFlashImage();
+  }
+  if (state.hexByteCount == 0) {
+    // A box has said why, unless the file was readable and simply held no data.
+    if (boxes.Count() == 0) std::cerr << "tolvik: no data records in " << options.file << std::endl;
+    return kExitNothingLoaded;
+  }
+
+  std::cout << "records: " << state.hexRecordCount << '\n'
+            << "bytes: " << state.hexByteCount << '\n'
+            << Format("last address: 0x%05X\n", state.lastAddress)
+            << "used pages: " << state.usedPageCount << '\n'
+            << "pages: " << MarkedPageRanges(state) << '\n';
+  if (lin) {
+    state.checksumSource = kCalculatedChecksumSource;
+    std::cout << Format("file word at 0x14: 0x%08X\n", LittleEndianWord(state.fileWord14))
+              << Format("calculated checksum: 0x%08X\n", ApplyImageChecksum());
+  }
+  std::cout.flush();
+  return kExitOk;
+}
+
+}  // namespace
+
+CommandAction AddInfoCommand(CLI::App& app) {
+  CLI::App* command = app.add_subcommand(
+      "info",
+      "load FILE as a download would and show its records, pages and, for LIN, the "
+      "word at image offset 0x14; no dongle needed");
+  command->footer(
+      "Message boxes of the load go to stderr as \"tolvik: TEXT\".\n"
+      "Exit status: 0 data loaded; 2 the file cannot be opened, holds no data or is refused.");
+  auto options = std::make_shared<InfoOptions>();
+  command->add_option("FILE", options->file, "Intel HEX file")->required();
+  command->add_option("--variant", options->variant, "i2c (DORMEX) or lin (VELKAN)")
+      ->check(CLI::IsMember({"i2c", "lin"}))
+      ->default_str("i2c");
+  command->add_flag("--small-flash", options->smallFlash,
+                    "LIN: the target has the smaller flash (124 pages up to 0x8F7FF)");
+  return [options] { return ShowInfo(*options); };
+}
+
+}  // namespace tolvik

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "image/HexFileBuilder.h"
+
+namespace tolvik::testing {
+namespace {
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs `tolvik ARGS...` in this process with stdout and stderr captured.
+CliResult RunTolvik(std::vector<std::string> args) {
+  args.insert(args.begin(), "tolvik");
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::ostringstream out, err;
+  std::streambuf* realOut = std::cout.rdbuf(out.rdbuf());
+  std::streambuf* realErr = std::cerr.rdbuf(err.rdbuf());
+  const int status = RunCli(static_cast<int>(args.size()), argv.data());
+  std::cout.rdbuf(realOut);
+  std::cerr.rdbuf(realErr);
+  return {status, out.str(), err.str()};
+}
+
+const std::string kExamples =
+    (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples").string();
+
+class InfoCommandTest : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+};
+
+TEST_F(InfoCommandTest, I2cFileShowsItsRecordsAndPages) {
+  const std::string file =
+      dir.Write("a.hex", {DataLine(0x0000, Bytes(16, 1)), DataLine(0x0010, Bytes(16, 2)),
+                          WithBadChecksum(DataLine(0x0200, Bytes(16, 3))),
+                          DataLine(0x0400, Bytes(16, 4)), DataLine(0x07F8, Bytes(8, 5)), kEndLine});
+  const CliResult r = RunTolvik({"info", file});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "records: 4\n"
+            "bytes: 56\n"
+            "last address: 0x007FF\n"
+            "used pages: 3\n"
+            "pages: 0,2-3\n");
+  EXPECT_EQ(r.err, "tolvik: checksum failure\n");
+}
+
+TEST_F(InfoCommandTest, LinFileAlsoShowsTheWordAt0x14) {
+  const std::string file = dir.Write(
+      "b.hex", {SegmentLine(0x8000),
+                DataLine(0x0010, {0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0, 0, 0, 0, 0}),
+                DataLine(0xFFF8, Bytes(16, 1)), kEndLine});
+  const CliResult r = RunTolvik({"info", "--variant", "lin", file});
+  EXPECT_EQ(r.status, 0);
+  // Page 0 is erased apart from six zero halfwords and the word, which does not count.
+  EXPECT_EQ(r.out,
+            "records: 3\n"
+            "bytes: 32\n"
+            "last address: 0x90007\n"
+            "used pages: 3\n"
+            "pages: 0,127-128\n"
+            "file word at 0x14: 0x44332211\n"
+            "calculated checksum: 0x00F7FF08\n");
+  EXPECT_EQ(r.err, "tolvik: Correct HEX-File for Blockmapping\n");
+}
+
+TEST_F(InfoCommandTest, SmallFlashMovesTheRangeWarning) {
+  const std::string file =
+      dir.Write("c.hex", {SegmentLine(0x8000), DataLine(0xF800, {1, 2}), kEndLine});
+  const CliResult large = RunTolvik({"info", "--variant", "lin", file});
+  EXPECT_EQ(large.status, 0);
+  EXPECT_EQ(large.err, "");
+  const CliResult small = RunTolvik({"info", "--variant", "lin", "--small-flash", file});
+  EXPECT_EQ(small.status, 0);
+  EXPECT_EQ(small.err, "tolvik: Last address in file exceeds addressrange \n please check file\n");
+  EXPECT_EQ(small.out, large.out);
+}
+
+TEST_F(InfoCommandTest, FileWithoutUsableDataExitsWithTwo) {
+  const std::string missing = dir.Path("missing.hex");
+  const std::string empty = dir.Write("empty.hex", {kEndLine});
+  const std::string invalid =
+      dir.Write("invalid.hex", {DataLine(0x0000, {1}), "garbage", DataLine(0x0010, {2})});
+  const std::string tooLarge = [&] {
+    std::vector<std::string> lines(8000, DataLine(0x0000, {1}));
+    return dir.Write("large.hex", lines);
+  }();
+  struct Case {
+    std::string file;
+    std::string err;
+  } cases[] = {
+      {missing, "tolvik: File Open Error\n"},
+      {empty, "tolvik: no data records in " + empty + "\n"},
+      {invalid, "tolvik: Invalid line in HEX-File\n"},
+      {tooLarge, "tolvik: HEX-File too large\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (const char* variant : {"i2c", "lin"}) {
+      const CliResult r = RunTolvik({"info", "--variant", variant, c.file});
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, c.err);
+    }
+  }
+}
+
+TEST_F(InfoCommandTest, ExamplesLoadWithoutBoxesAndLeavePagesUntouched) {
+  struct Case {
+    const char* variant;
+    const char* file;
+  } cases[] = {{"i2c", "dormex-demo.hex"}, {"lin", "velkan-demo.hex"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const CliResult r = RunTolvik({"info", "--variant", c.variant, kExamples + "/" + c.file});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("\npages: 0-"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(','), std::string::npos) << r.out;
+  }
+  const CliResult lin = RunTolvik({"info", "--variant", "lin", kExamples + "/velkan-demo.hex"});
+  EXPECT_NE(lin.out.find("file word at 0x14: 0x5AA5C33C\n"), std::string::npos) << lin.out;
+}
+
+TEST_F(InfoCommandTest, UnknownVariantIsAUsageError) {
+  const std::string file = dir.Write("d.hex", {DataLine(0x0000, {1}), kEndLine});
+  const CliResult r = RunTolvik({"info", "--variant", "can", file});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out.find("records:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolvik::testing
