@@ -1,25 +1,12 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "link/I2cPackets.h"
+
 namespace tolvik {
 
-// Download packets of the I2C target: 07 0E, N, command, address (most significant
-// byte first), data, checksum. N counts command, address and data; the checksum
-// makes bytes 2 to the end add up to 0 modulo 256.
-inline constexpr uint8_t kI2cStartByte1 = 0x07;
-inline constexpr uint8_t kI2cStartByte2 = 0x0E;
-inline constexpr uint8_t kI2cCommandErase = 0x45;   // 'E'
-inline constexpr uint8_t kI2cCommandWrite = 0x57;   // 'W'
-inline constexpr uint8_t kI2cCommandVerify = 0x56;  // 'V'
-// Bytes N counts besides the data: command and four address bytes.
-inline constexpr uint8_t kI2cHeaderCountBytes = 5;
-// Start bytes, N and checksum: the bytes of a packet that N does not count.
-inline constexpr uint32_t kI2cFramingBytes = 4;
-
-std::vector<uint8_t> BuildI2cPacket(uint8_t command, uint32_t address, const uint8_t* data,
-                                    size_t count);
+// The download packets the I2C sequence sends, in the packet format of the link.
 
 // Erase of the whole flash: address 0, data byte 0.
 std::vector<uint8_t> BuildI2cEraseAllPacket();

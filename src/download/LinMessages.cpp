@@ -14,7 +14,7 @@ void PutLittleEndian(uint8_t* out, uint32_t value, int bytes) {
 
 LinMessage BuildCommandMessage(uint8_t letter, uint32_t address, uint32_t count) {
   LinMessage m{};
-  m[0] = kDongleLinTransfer;
+  m[0] = kLinTransferCommand;
   m[1] = projectState.addressWritePid;
   m[2] = letter;
   PutLittleEndian(&m[3], address, 4);
@@ -29,7 +29,7 @@ LinMessage BuildMassEraseMessage() {
 }
 
 LinMessage BuildPageEraseMessage(uint32_t firstPage, uint32_t pageCount) {
-  return BuildCommandMessage(kLinCommandErase, kLinFlashBase + kPageBytes * firstPage,
+  return BuildCommandMessage(kLinCommandErase, kLinFirstPageAddress + kPageBytes * firstPage,
                              kPageBytes * pageCount);
 }
 
@@ -38,13 +38,14 @@ LinMessage BuildWriteMessage(uint32_t address, uint32_t count) {
 }
 
 LinMessage BuildPageVerifyMessage(uint32_t page) {
-  return BuildCommandMessage(kLinCommandVerify, kLinFlashBase + kPageBytes * page, kPageBytes);
+  return BuildCommandMessage(kLinCommandVerify, kLinFirstPageAddress + kPageBytes * page,
+                             kPageBytes);
 }
 
 std::vector<uint8_t> BuildDataMessages(const std::vector<uint8_t>& data) {
   const size_t blocks = (data.size() + kDataBytesPerBlock - 1) / kDataBytesPerBlock;
   std::vector<uint8_t> request(1 + kDataBlockBytes * blocks, kLinFillByte);
-  request[0] = kDongleLinTransfer;
+  request[0] = kLinTransferCommand;
   for (size_t b = 0; b < blocks; ++b) {
     const size_t at = 1 + kDataBlockBytes * b;
     request[at] = projectState.dataWritePid;
@@ -62,7 +63,7 @@ std::vector<uint8_t> BuildDataMessages(const std::vector<uint8_t>& data) {
 LinMessage BuildChecksumWordMessage(uint32_t word) {
   LinMessage m{};
   m.fill(kLinFillByte);
-  m[0] = kDongleLinTransfer;
+  m[0] = kLinTransferCommand;
   m[1] = projectState.dataWritePid;
   PutLittleEndian(&m[2], word, 4);
   m[10] = LinEnhancedChecksum(m.data());

@@ -4,30 +4,30 @@
 #include <cstdint>
 #include <vector>
 
+#include "link/LinFrames.h"
+
 namespace tolvik {
 
 // What the LIN download sends through the dongle: command messages on the
 // address-write identifier, data blocks on the data-write identifier.
 
-// The dongle's command byte for LIN frame transfers; it heads every request.
-inline constexpr uint8_t kDongleLinTransfer = 0x06;
 inline constexpr uint8_t kLinCommandErase = 0x45;   // 'E'
 inline constexpr uint8_t kLinCommandWrite = 0x57;   // 'W'
 inline constexpr uint8_t kLinCommandVerify = 0x56;  // 'V'
 
-inline constexpr uint32_t kLinFlashBase = 0x80000;
+// Page 0 of the LIN flash.
+inline constexpr uint32_t kLinFirstPageAddress = 0x80000;
 // The target takes this address with a count of 0 as "erase the whole flash".
 inline constexpr uint32_t kLinMassEraseAddress = 0x08000000;
-// The image checksum word and the bytes its write command announces.
-inline constexpr uint32_t kChecksumWordAddress = kLinFlashBase + 0x14;
+// The image checksum word (offset 0x14) and the bytes its write command announces.
+inline constexpr uint32_t kChecksumWordAddress = kLinFirstPageAddress + 0x14;
 inline constexpr uint32_t kChecksumWriteBytes = 8;
 
-inline constexpr size_t kLinMessageBytes = 11;
 inline constexpr size_t kDataBlockBytes = 10;  // PID, 8 data bytes, checksum
 inline constexpr size_t kDataBytesPerBlock = 8;
 inline constexpr uint8_t kLinFillByte = 0xFF;
 
-using LinMessage = std::array<uint8_t, kLinMessageBytes>;
+using LinMessage = LinFrameMessage;
 
 // 06, address-write PID, letter, address (4 bytes LSB first), count (2 bytes LSB
 // first), FF, enhanced checksum of bytes 1 to 9.

@@ -5,7 +5,6 @@
 #include "app/ProjectState.h"
 #include "app/WindowOps.h"
 #include "download/LinDownload.h"
-#include "download/LinMessages.h"
 #include "download/LinStatus.h"
 #include "download/LogLines.h"
 #include "link/DongleDetection.h"
@@ -17,7 +16,7 @@ namespace tolvik {
 namespace {
 
 constexpr uint8_t kCommPortUsb = 1;
-constexpr size_t kChecksumPosition = 10;
+constexpr uint8_t kServiceSecureWritePid = 0x30;
 
 // "%.2X %C": the byte as two hex digits and as a character. A zero byte ends the
 // line there, as it ends a text in the window's list.
@@ -30,27 +29,14 @@ std::string ReplyLine(const char* label, uint8_t reply) {
 }  // namespace
 
 void OnSecWriteSw(DialogView& view) {
-  // Assign Frame Identifier to all nodes: supplier 0x003A, message 0, new PID 0x30.
-  std::array<uint8_t, kLinMessageBytes> request = {
-      kDongleLinTransfer, 0x3C, 0x7F, 0x06, 0xB1, 0x3A, 0x00, 0x00, 0x00, 0x30, 0x00};
-  request[kChecksumPosition] = LinClassicChecksum(request.data());
+  // Assigns the secure-write frame the fixed identifier 0x30, not `secureWritePid`.
+  const LinFrameMessage request = LinAssignRequest(kAssignSecureWrite, kServiceSecureWritePid);
   SendAndAwaitAck(request.size(), request.data());
   AppendLogLine(view, ReplyLine("PID Secure Write: ", projectState.lastDongleReply));
 }
 
 void OnDownloadCmd(DialogView& view) {
-  std::array<uint8_t, kLinMessageBytes> request = {kDongleLinTransfer,
-                                                   projectState.secureWritePid,
-                                                   0x4C,
-                                                   0xFF,
-                                                   0x42,
-                                                   0xFF,
-                                                   0xFF,
-                                                   0xFF,
-                                                   0xFF,
-                                                   0xFF,
-                                                   0x00};
-  request[kChecksumPosition] = LinEnhancedChecksumTail(request.data(), kChecksumPosition);
+  const LinFrameMessage request = LinDownloadCommand(projectState.secureWritePid);
   SendAndAwaitAck(request.size(), request.data());
   AppendLogLine(view, ReplyLine("Download Cmd: ", projectState.lastDongleReply));
 }
