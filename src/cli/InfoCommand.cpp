@@ -112,6 +112,8 @@ CommandAction AddInfoCommand(CLI::App& app) {
       "load FILE as a download would and show its records, pages and, for LIN, the "
       "word at image offset 0x14; no dongle needed");
   command->footer(
+      "Prints records, bytes, last address, used pages and the marked pages; with\n"
+      "--variant lin also the file's own word at 0x14 and the calculated checksum word.\n"
       "Message boxes of the load go to stderr as \"tolvik: TEXT\".\n"
       "Exit status: 0 data loaded; 2 the file cannot be opened, holds no data or is refused.");
   auto options = std::make_shared<InfoOptions>();
