@@ -75,8 +75,8 @@ int ParseFaultPlan(const std::string& text, SimFaultPlan& plan, std::string& err
   size_t begin = 0;
   while (true) {
     size_t comma = text.find(',', begin);
-    std::string item = text.substr(begin, comma == std::string::npos ? std::string::npos
-                                                                     : comma - begin);
+    std::string item =
+        text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
     SimFault fault{};
     if (!ParseOneFault(item, fault, error)) return 0;
     parsed.push_back(fault);

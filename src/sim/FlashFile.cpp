@@ -13,7 +13,8 @@ int LoadFlashFile(const std::string& path, SimVariant variant, SimCpu cpu,
     error = Format("cannot open flash file \"%s\"", path.c_str());
     return 0;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (in.bad()) {
     error = Format("cannot read flash file \"%s\"", path.c_str());
     return 0;
@@ -28,10 +29,10 @@ int LoadFlashFile(const std::string& path, SimVariant variant, SimCpu cpu,
   return 1;
 }
 
-int SaveFlashFile(const std::string& path, const std::vector<uint8_t>& flash,
-                  std::string& error) {
+int SaveFlashFile(const std::string& path, const std::vector<uint8_t>& flash, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(flash.data()), static_cast<std::streamsize>(flash.size()));
+  out.write(reinterpret_cast<const char*>(flash.data()),
+            static_cast<std::streamsize>(flash.size()));
   out.close();
   if (!out) {
     error = Format("cannot write flash file \"%s\"", path.c_str());

@@ -15,8 +15,7 @@ uint32_t SimFlashBase(SimVariant variant) {
 }
 
 uint32_t SimFlashSize(SimVariant variant, SimCpu cpu) {
-  return variant == SimVariant::kLin && cpu == SimCpu::k5512 ? kLargeFlashBytes
-                                                             : kSmallFlashBytes;
+  return variant == SimVariant::kLin && cpu == SimCpu::k5512 ? kLargeFlashBytes : kSmallFlashBytes;
 }
 
 }  // namespace tolvik

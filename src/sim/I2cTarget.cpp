@@ -9,9 +9,9 @@ namespace {
 
 constexpr uint8_t kStartByte1 = 0x07;
 constexpr uint8_t kStartByte2 = 0x0E;
-constexpr uint32_t kHeaderBytes = 8;     // start bytes, N, command, address
-constexpr uint32_t kFramingBytes = 4;    // start bytes, N and checksum around N bytes
-constexpr uint32_t kMinCountN = 5;       // command and address, no data
+constexpr uint32_t kHeaderBytes = 8;   // start bytes, N, command, address
+constexpr uint32_t kFramingBytes = 4;  // start bytes, N and checksum around N bytes
+constexpr uint32_t kMinCountN = 5;     // command and address, no data
 constexpr uint8_t kEraseCommand = 'E';
 constexpr uint8_t kWriteCommand = 'W';
 constexpr uint8_t kVerifyCommand = 'V';
@@ -39,11 +39,20 @@ Exchange I2cTarget::Packet(const uint8_t* packet, uint32_t length) {
     const uint8_t* data = packet + kHeaderBytes;
     uint32_t count = length - kHeaderBytes - 1;
     switch (packet[3]) {
-      case kEraseCommand: e = Erase(address, data, count); break;
-      case kWriteCommand: e = WriteData(address, data, count); break;
-      case kVerifyCommand: e = VerifyData(address, data, count); break;
-      case kRunCommand: e = Run(address, count); break;
-      default: break;
+      case kEraseCommand:
+        e = Erase(address, data, count);
+        break;
+      case kWriteCommand:
+        e = WriteData(address, data, count);
+        break;
+      case kVerifyCommand:
+        e = VerifyData(address, data, count);
+        break;
+      case kRunCommand:
+        e = Run(address, count);
+        break;
+      default:
+        break;
     }
   }
   // The packet went over the bus whatever the target made of it; the answer byte is
@@ -66,7 +75,8 @@ Exchange I2cTarget::Erase(uint32_t address, const uint8_t* data, uint32_t count)
     e.targetWorkNs = kMassEraseNs;
     return e;
   }
-  if (address % kFlashPageBytes != 0 || !flash_.Contains(address, uint64_t{pages} * kFlashPageBytes))
+  if (address % kFlashPageBytes != 0 ||
+      !flash_.Contains(address, uint64_t{pages} * kFlashPageBytes))
     return Refused();
   flash_.ErasePages(address, pages);
   e.targetWorkNs = pages * kPageEraseNs;

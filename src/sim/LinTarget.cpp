@@ -77,9 +77,14 @@ Exchange LinTarget::Header(uint8_t pid) const {
     e.dongleWaitNs = kDongleGiveUpNs;
     return e;
   }
-  e.answer = {kUnusedStatusByte, cpuLetter_, commandStatus_, kUnusedStatusByte,
-              static_cast<uint8_t>(lastSum_), static_cast<uint8_t>(lastSum_ >> 8),
-              static_cast<uint8_t>(lastSum_ >> 16), static_cast<uint8_t>(lastSum_ >> 24)};
+  e.answer = {kUnusedStatusByte,
+              cpuLetter_,
+              commandStatus_,
+              kUnusedStatusByte,
+              static_cast<uint8_t>(lastSum_),
+              static_cast<uint8_t>(lastSum_ >> 8),
+              static_cast<uint8_t>(lastSum_ >> 16),
+              static_cast<uint8_t>(lastSum_ >> 24)};
   e.answer.push_back(LinChecksumOf(e.answer.data(), kDataBytes, pid));
   e.answerBusNs = LinBitsNs(uint64_t{kDataBytes + 1} * kLinBitsPerByte);
   e.statusFrame = true;

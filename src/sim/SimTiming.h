@@ -36,9 +36,7 @@ inline constexpr uint64_t kProgramHalfwordNs = 50 * kNsPerUs;
 // its own time-out (0x08).
 inline constexpr uint64_t kDongleGiveUpNs = 50 * kNsPerMs;
 
-inline constexpr uint64_t I2cBytesNs(uint64_t bytes) {
-  return bytes * kI2cBitsPerByte * kI2cBitNs;
-}
+inline constexpr uint64_t I2cBytesNs(uint64_t bytes) { return bytes * kI2cBitsPerByte * kI2cBitNs; }
 
 inline constexpr uint64_t LinBitsNs(uint64_t bits) {
   return (bits * 1000000000ull + kLinBaud / 2) / kLinBaud;

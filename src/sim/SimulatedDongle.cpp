@@ -100,7 +100,8 @@ struct SimulatedDongle::Impl {
   uint64_t busNs = 0;
 };
 
-SimulatedDongle::SimulatedDongle(SimConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
+SimulatedDongle::SimulatedDongle(SimConfig config)
+    : impl_(std::make_unique<Impl>(std::move(config))) {}
 
 SimulatedDongle::~SimulatedDongle() = default;
 

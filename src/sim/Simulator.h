@@ -88,8 +88,7 @@ int ParseFaultPlan(const std::string& text, SimFaultPlan& plan, std::string& err
 // Both return 1, or 0 with `error` saying what went wrong.
 int LoadFlashFile(const std::string& path, SimVariant variant, SimCpu cpu,
                   std::vector<uint8_t>& flash, std::string& error);
-int SaveFlashFile(const std::string& path, const std::vector<uint8_t>& flash,
-                  std::string& error);
+int SaveFlashFile(const std::string& path, const std::vector<uint8_t>& flash, std::string& error);
 
 // The virtual dongle with its target, reached through the driver calls. It answers
 // to the serial number "90477967" only.

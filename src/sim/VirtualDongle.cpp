@@ -31,11 +31,16 @@ std::string FixedWidth(std::string text, const std::string& fallback, size_t wid
 
 uint8_t InitAnswer(const SimConfig& config) {
   switch (config.dongleKind) {
-    case SimDongleKind::kI2c: return kI2cDongleAnswer;
-    case SimDongleKind::kLin: return kLinDongleAnswer;
-    case SimDongleKind::kFaulty: return kFaultyDongleAnswer;
-    case SimDongleKind::kGarbage: return kGarbageDongleAnswer;
-    case SimDongleKind::kOwnVariant: break;
+    case SimDongleKind::kI2c:
+      return kI2cDongleAnswer;
+    case SimDongleKind::kLin:
+      return kLinDongleAnswer;
+    case SimDongleKind::kFaulty:
+      return kFaultyDongleAnswer;
+    case SimDongleKind::kGarbage:
+      return kGarbageDongleAnswer;
+    case SimDongleKind::kOwnVariant:
+      break;
   }
   return config.variant == SimVariant::kLin ? kLinDongleAnswer : kI2cDongleAnswer;
 }
@@ -55,15 +60,14 @@ VirtualDongle::VirtualDongle(const SimConfig& config)
       flash_(SimFlashBase(config.variant), SimFlashSize(config.variant, config.cpu),
              config.initialFlash) {
   if (variant_ == SimVariant::kI2c) {
-    i2c_.emplace(flash_, FixedWidth(config.identityText, DefaultIdentity(config.cpu), kIdentityBytes));
+    i2c_.emplace(flash_,
+                 FixedWidth(config.identityText, DefaultIdentity(config.cpu), kIdentityBytes));
   } else {
     lin_.emplace(flash_, config.cpu == SimCpu::k5512 ? '2' : '0');
   }
 }
 
-uint32_t VirtualDongle::RunCount() const {
-  return i2c_ ? i2c_->RunCount() : lin_->RunCount();
-}
+uint32_t VirtualDongle::RunCount() const { return i2c_ ? i2c_->RunCount() : lin_->RunCount(); }
 
 VirtualDongle::Kind VirtualDongle::Classify(const uint8_t* request, uint32_t length) const {
   if (length == 0) return Kind::kUnknown;
@@ -97,9 +101,12 @@ Exchange VirtualDongle::Handle(const uint8_t* request, uint32_t length) {
       return Answer(initAnswer_);
     case Kind::kRevision: {
       Exchange e;
-      if (request[1] == kFirmwareSelector) e.answer.assign(firmwareText_.begin(), firmwareText_.end());
-      else if (request[1] == kHardwareSelector) e.answer.assign(hardwareText_.begin(), hardwareText_.end());
-      else e.answer = {kNoAck};
+      if (request[1] == kFirmwareSelector)
+        e.answer.assign(firmwareText_.begin(), firmwareText_.end());
+      else if (request[1] == kHardwareSelector)
+        e.answer.assign(hardwareText_.begin(), hardwareText_.end());
+      else
+        e.answer = {kNoAck};
       return e;
     }
     case Kind::kI2cIdentify: {

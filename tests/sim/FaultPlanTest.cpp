@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sim/Simulator.h"
 #include "SimHarness.h"
+#include "sim/Simulator.h"
 
 namespace tolvik {
 namespace {
@@ -131,7 +131,8 @@ TEST(SimFaults, UnplugFailsEveryCallUntilTheDeviceIsOpenedAgain) {
 TEST(SimFaultPlanParser, ReadsKindsAndRequestNumbers) {
   SimFaultPlan plan;
   std::string error;
-  ASSERT_EQ(ParseFaultPlan("nak@3,unplug@12,short-read@1,dongle-timeout@4000000000", plan, error), 1)
+  ASSERT_EQ(ParseFaultPlan("nak@3,unplug@12,short-read@1,dongle-timeout@4000000000", plan, error),
+            1)
       << error;
   ASSERT_EQ(plan.size(), 4u);
   EXPECT_EQ(plan[0].kind, SimFaultKind::kNak);
@@ -141,17 +142,17 @@ TEST(SimFaultPlanParser, ReadsKindsAndRequestNumbers) {
   EXPECT_EQ(plan[2].kind, SimFaultKind::kShortRead);
   EXPECT_EQ(plan[3].request, 4000000000u);
 
-  const char* names[] = {"silence",     "purge-error", "write-error", "queue-error",
-                         "read-error",  "bad-checksum"};
+  const char* names[] = {"silence",     "purge-error", "write-error",
+                         "queue-error", "read-error",  "bad-checksum"};
   for (const char* name : names) {
     EXPECT_EQ(ParseFaultPlan(std::string(name) + "@1", plan, error), 1) << name;
   }
 }
 
 TEST(SimFaultPlanParser, RejectsBadInputWithAnErrorAndKeepsThePlan) {
-  const char* bad[] = {"",      "nak",    "nak@",       "nak@0",     "nak@x",  "nak@3,",
-                       "@3",    "Nak@3",  "boom@2",     "nak@-1",    "nak@ 3", "nak@3;silence@4",
-                       "nak@4294967296"};
+  const char* bad[] = {
+      "",      "nak",    "nak@",   "nak@0",  "nak@x",           "nak@3,",        "@3",
+      "Nak@3", "boom@2", "nak@-1", "nak@ 3", "nak@3;silence@4", "nak@4294967296"};
   for (const char* text : bad) {
     SimFaultPlan plan = {{SimFaultKind::kSilence, 9}};
     std::string error;

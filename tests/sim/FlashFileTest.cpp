@@ -48,7 +48,8 @@ TEST(SimFlashFile, RoundTripsTheWholeWindowIntoANewTarget) {
 TEST(SimFlashFile, ReportsFilesThatCannotBeOpenedOrWritten) {
   std::vector<uint8_t> flash;
   std::string error;
-  EXPECT_EQ(LoadFlashFile(TempPath("missing.bin"), SimVariant::kI2c, SimCpu::k5510, flash, error), 0);
+  EXPECT_EQ(LoadFlashFile(TempPath("missing.bin"), SimVariant::kI2c, SimCpu::k5510, flash, error),
+            0);
   EXPECT_NE(error.find("missing.bin"), std::string::npos) << error;
   error.clear();
   EXPECT_EQ(SaveFlashFile("/nonexistent-dir/flash.bin", std::vector<uint8_t>(10), error), 0);

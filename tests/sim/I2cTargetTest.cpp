@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sim/Simulator.h"
 #include "SimHarness.h"
+#include "sim/Simulator.h"
 
 namespace tolvik {
 namespace {
@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"bad checksum", WithChecksumOff(I2cPacket('W', 0x100, {0x00}))},
         RefusalCase{"bad first start byte", WithByte(I2cPacket('W', 0x100, {0x00}), 0, 0x17)},
         RefusalCase{"bad second start byte", WithByte(I2cPacket('W', 0x100, {0x00}), 1, 0x0F)},
-        RefusalCase{"N does not match the length", WithByte(I2cPacket('W', 0x100, {0x00, 0x00}), 2, 6)},
+        RefusalCase{"N does not match the length",
+                    WithByte(I2cPacket('W', 0x100, {0x00, 0x00}), 2, 6)},
         RefusalCase{"write running past 0xF7FF", I2cPacket('W', 0xF7F8, Bytes(9, 0x00))},
         RefusalCase{"write above the flash", I2cPacket('W', 0x10000, {0x00})},
         RefusalCase{"verify outside the flash", I2cPacket('V', 0xF800, {0x00})},

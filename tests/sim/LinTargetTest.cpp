@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sim/Simulator.h"
 #include "SimHarness.h"
+#include "sim/Simulator.h"
 
 namespace tolvik {
 namespace {

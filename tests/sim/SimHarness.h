@@ -40,6 +40,7 @@ struct SimHarness {
       std::vector<uint8_t> chunk(queued);
       uint32_t got = 0;
       device.Read(chunk.data(), queued, &got);
+      if (got == 0) clock.AdvanceMs(1);  // a read that brings nothing must not spin
       chunks.push_back(got);
       reply.insert(reply.end(), chunk.begin(), chunk.begin() + got);
     }
@@ -56,9 +57,14 @@ struct SimHarness {
 // I2C download packet: 07 0E N command address(MSB first) data checksum.
 inline std::vector<uint8_t> I2cPacket(uint8_t command, uint32_t address,
                                       const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> p = {0x07, 0x0E, static_cast<uint8_t>(5 + data.size()), command,
-                            static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16),
-                            static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)};
+  std::vector<uint8_t> p = {0x07,
+                            0x0E,
+                            static_cast<uint8_t>(5 + data.size()),
+                            command,
+                            static_cast<uint8_t>(address >> 24),
+                            static_cast<uint8_t>(address >> 16),
+                            static_cast<uint8_t>(address >> 8),
+                            static_cast<uint8_t>(address)};
   p.insert(p.end(), data.begin(), data.end());
   uint8_t sum = 0;
   for (size_t i = 2; i < p.size(); ++i) sum = static_cast<uint8_t>(sum + p[i]);

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "sim/Simulator.h"
 #include "SimHarness.h"
+#include "sim/Simulator.h"
 
 namespace tolvik {
 namespace {
