@@ -2,8 +2,13 @@
 
 namespace tolvik::sim {
 
-void ReplyQueue::Schedule(uint64_t readyMs, std::vector<uint8_t> bytes) {
-  pending_.push_back({readyMs, std::move(bytes)});
+void ReplyQueue::Schedule(uint64_t atChipNs, uint64_t readyMs, std::vector<uint8_t> bytes) {
+  pending_.push_back({atChipNs, readyMs, std::move(bytes)});
+}
+
+void ReplyQueue::Purge(uint64_t nowNs) {
+  visible_.clear();
+  while (!pending_.empty() && pending_.front().atChipNs <= nowNs) pending_.pop_front();
 }
 
 void ReplyQueue::Promote(uint64_t nowMs) {

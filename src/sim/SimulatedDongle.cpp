@@ -76,11 +76,13 @@ struct SimulatedDongle::Impl {
     uint64_t latencyNs = uint64_t{latencyTimerMs} * kNsPerMs;
     size_t split = chunked ? e.answer.size() * kFirstChunkFifths / 5 : 0;
     if (split == 0) {
-      queue.Schedule(CeilMs(answerAt + latencyNs), e.answer);
+      queue.Schedule(answerAt, CeilMs(answerAt + latencyNs), e.answer);
       return;
     }
-    queue.Schedule(CeilMs(answerAt + latencyNs), {e.answer.begin(), e.answer.begin() + split});
-    queue.Schedule(CeilMs(answerAt + 2 * latencyNs), {e.answer.begin() + split, e.answer.end()});
+    queue.Schedule(answerAt, CeilMs(answerAt + latencyNs),
+                   {e.answer.begin(), e.answer.begin() + split});
+    queue.Schedule(answerAt, CeilMs(answerAt + 2 * latencyNs),
+                   {e.answer.begin() + split, e.answer.end()});
   }
 
   std::unique_ptr<VirtualClock> ownedClock;
@@ -130,8 +132,7 @@ FtStatus SimulatedDongle::Purge(uint32_t mask) {
   if (s.faults.Strikes(SimFaultKind::kPurgeError, s.writes + 1)) return kFtIoError;
   if (mask == 0 || (mask & ~kPurgeMaskAll) != 0) return kFtInvalidParameter;
   if (mask & kFtPurgeRx) {
-    s.Promote();
-    s.queue.DropVisible();
+    s.queue.Purge(s.timeline.NowMs() * kNsPerMs);
   }
   return kFtOk;
 }

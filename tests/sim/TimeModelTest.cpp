@@ -91,3 +91,36 @@ TEST(SimTimeModel, RealtimeModeAnswersOnTheRealClock) {
 
 }  // namespace
 }  // namespace tolvik
+
+namespace tolvik {
+namespace {
+
+// A purge empties the USB chip as well as the driver: an answer the dongle has sent
+// is gone even before the PC could see it; one the dongle has yet to send survives.
+TEST(SimTimeModel, PurgeDropsWhatReachedTheUsbChipButNotAnswersStillToCome) {
+  SimConfig config;
+  config.variant = SimVariant::kLin;
+  SimHarness sim(config);
+  uint32_t count = 0;
+  const Bytes header = {0x06, 0x73};
+  // Status frame: at the chip at 7.46 ms, 3 bytes visible at 10 ms, 6 more at 12 ms.
+  sim.device.Write(header.data(), 2, &count);
+  sim.clock.AdvanceMs(10);
+  ASSERT_EQ(sim.device.GetQueueStatus(&count), kFtOk);
+  ASSERT_EQ(count, 3u);
+  sim.device.Purge(kFtPurgeRx);
+  EXPECT_TRUE(sim.Collect(1, 100).empty()) << "the second transfer went with the purge";
+
+  // 240 bytes of I2C data: on the bus and programmed until about 29.7 ms after the
+  // write. A purge at 10 ms leaves the answer to come.
+  SimHarness i2c;
+  Bytes packet = simtest::I2cPacket('W', 0x0, Bytes(240, 0x00));
+  i2c.device.Write(packet.data(), static_cast<uint32_t>(packet.size()), &count);
+  i2c.clock.AdvanceMs(10);
+  i2c.device.Purge(kFtPurgeRx);
+  EXPECT_EQ(i2c.Collect(1), Bytes{0x06});
+  EXPECT_EQ(i2c.clock.NowMs(), 32u);
+}
+
+}  // namespace
+}  // namespace tolvik
