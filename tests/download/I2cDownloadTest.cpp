@@ -50,6 +50,10 @@ TEST_F(I2cDownloadTest, ErasesOnlyTheFilesPagesThenWritesAndVerifies) {
     erased.push_back(PacketAddress(p));
   }
   EXPECT_EQ(erased, (std::vector<uint32_t>{0x0000, 0x0200, 0x0400, 0x8000, 0x9E00, 0xA000}));
+  const std::vector<int> erasing = {0, 1, 2, 3, 4, 5, 6};
+  EXPECT_NE(std::search(view.progressPositions.begin(), view.progressPositions.end(),
+                        erasing.begin(), erasing.end()),
+            view.progressPositions.end());
   const std::string bytes = std::to_string(kGappedFileBytes);
   EXPECT_EQ(view.log, (Log{"Programm...", "   Erasing 6 pages of 512 bytes each.",
                            "   Programming ... " + bytes + " bytes", "   Download complete",

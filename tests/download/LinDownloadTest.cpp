@@ -101,6 +101,11 @@ TEST_F(LinDownloadTest, ErasesRunsOfUsedPagesWithinEraseBlocksAndVerifiesEachUse
                                                   {0x45, 0x88000, 0x0E00},
                                                   {0x45, 0x8FE00, 0x0200},
                                                   {0x45, 0x90000, 0x0200}}));
+  // The bar counts the pages of every erase command sent so far.
+  const std::vector<int> erasing = {0, 3, 7, 14, 15, 16};
+  EXPECT_NE(std::search(view.progressPositions.begin(), view.progressPositions.end(),
+                        erasing.begin(), erasing.end()),
+            view.progressPositions.end());
   std::vector<uint32_t> verified;
   for (const Command& c : Commands(0x56)) verified.push_back((c.address - 0x80000) / 512);
   EXPECT_EQ(verified, (std::vector<uint32_t>{0, 1, 2, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70,
