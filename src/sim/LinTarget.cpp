@@ -51,9 +51,7 @@ uint32_t Le32(const uint8_t* b) {
 
 Exchange LinTarget::Frames(const uint8_t* frames, uint32_t count) {
   Exchange e = Answer(kAck);
-  uint32_t sent = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    ++sent;
     if (!TakeFrame(frames + i * kFrameBytes, e.targetWorkNs)) {
       commandStatus_ = kStatusFailed;
       writePending_ = false;
@@ -61,9 +59,9 @@ Exchange LinTarget::Frames(const uint8_t* frames, uint32_t count) {
       break;
     }
   }
-  // The dongle acknowledges once the frames are on the bus; the target erases or
-  // programs afterwards, and the next frame waits for it.
-  e.requestBusNs = sent * LinBitsNs(LinFrameBits(kDataBytes));
+  // The dongle puts every frame on the bus and acknowledges then; the target erases
+  // or programs afterwards, and the next frame waits for it.
+  e.requestBusNs = count * LinBitsNs(LinFrameBits(kDataBytes));
   e.waitsForTarget = true;
   return e;
 }

@@ -17,8 +17,9 @@ namespace {
 constexpr uint8_t kMinLatencyTimerMs = 2;
 constexpr uint32_t kPurgeMaskAll = 3;
 // Where a long answer is split between two USB transfers: 2 of 5 bytes come first
-// (12 + 18 for the 30-byte revision texts).
-constexpr uint32_t kFirstChunkFifths = 2;
+// (12 + 18 for the 30-byte revision texts, 3 + 6 for the status frame).
+constexpr size_t kFirstChunkNumerator = 2;
+constexpr size_t kFirstChunkDenominator = 5;
 
 uint64_t CeilMs(uint64_t ns) { return (ns + kNsPerMs - 1) / kNsPerMs; }
 
@@ -74,7 +75,7 @@ struct SimulatedDongle::Impl {
     if (e.answer.empty()) return;
 
     uint64_t latencyNs = uint64_t{latencyTimerMs} * kNsPerMs;
-    size_t split = chunked ? e.answer.size() * kFirstChunkFifths / 5 : 0;
+    size_t split = chunked ? e.answer.size() * kFirstChunkNumerator / kFirstChunkDenominator : 0;
     if (split == 0) {
       queue.Schedule(answerAt, CeilMs(answerAt + latencyNs), e.answer);
       return;
