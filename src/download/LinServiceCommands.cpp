@@ -7,6 +7,7 @@
 #include "download/LinDownload.h"
 #include "download/LinStatus.h"
 #include "download/LogLines.h"
+#include "download/UsbRequests.h"
 #include "link/DongleDetection.h"
 #include "link/LinFrames.h"
 #include "link/Transport.h"
@@ -15,7 +16,6 @@
 namespace tolvik {
 namespace {
 
-constexpr uint8_t kCommPortUsb = 1;
 constexpr uint8_t kServiceSecureWritePid = 0x30;
 
 // "%.2X %C": the byte as two hex digits and as a character. A zero byte ends the

@@ -6,10 +6,6 @@
 #include "platform/MessageBox.h"
 
 namespace tolvik {
-namespace {
-constexpr uint8_t kCommPortUsb = 1;
-}  // namespace
-
 bool UsbPortChosen() {
   if (projectState.commPort == kCommPortUsb) return true;
   ShowMessageBox(kTextNoCommunicationPort);

@@ -3,6 +3,9 @@
 
 namespace tolvik {
 
+// The port choice `commPort` that means USB.
+inline constexpr uint8_t kCommPortUsb = 1;
+
 // Every request of a download goes out only over the USB port. With any other port
 // choice this shows the box "No Communication Port" and yields false: the request
 // counts as failed.
