@@ -1,0 +1,24 @@
+#include "app/DownloaderDialog.h"
+#include "app/ProjectState.h"
+#include "app/WindowOps.h"
+#include "settings/SettingsFile.h"
+
+namespace tolvik {
+
+void DownloaderDialog::OnBrowse() {
+  FileChooserRequest request;
+  request.title = "Select File";
+  request.filter = "*.hex |*.hex|All Files|*.*||";
+  // The file is neither opened nor checked here: Flash reads it afresh each time.
+  if (std::optional<std::string> chosen = view_.ChooseOpenFile(request)) {
+    projectState.hexFilePath = *chosen;
+    fileText_ = *chosen;
+    SaveSettings();
+    view_.ClearLog();
+    AppendLogLine(view_, kHintConnect);
+    AppendLogLine(view_, kHintPressDownload);
+  }
+  TransferTextMembers();
+}
+
+}  // namespace tolvik

@@ -1,0 +1,17 @@
+#include "app/DownloaderDialog.h"
+
+#include "link/Transport.h"
+
+namespace tolvik {
+
+DownloaderDialog::DownloaderDialog(DialogView& view, uint8_t variant)
+    : view_(view), variant_(variant) {}
+
+void DownloaderDialog::TransferTextMembers() {
+  // Text runs only towards the controls: whatever is typed into the file box is
+  // overwritten here and never used.
+  view_.SetControlText(kIdFileEdit, fileText_);
+  view_.SetControlText(kIdCrcText, crcText_);
+}
+
+}  // namespace tolvik

@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/DialogView.h"
+
+namespace tolvik {
+
+class ConfigView;
+class AboutView;
+
+// The main window's logic, without any toolkit: start-up, Browse, Start, Flash,
+// Run, the Configuration and About dialogs, help, the hidden service buttons and
+// closing. The desktop programs and the command line drive it over a DialogView.
+//
+// Every handler runs to its end before it returns. While a command waits for the
+// dongle the window keeps processing its events, so a close can arrive in the
+// middle of an exchange: the dialog then puts the close off until the command has
+// ended, and the dongle is never closed under a running exchange.
+class DownloaderDialog {
+ public:
+  DownloaderDialog(DialogView& view, uint8_t variant);
+  DownloaderDialog(const DownloaderDialog&) = delete;
+  DownloaderDialog& operator=(const DownloaderDialog&) = delete;
+
+  // The start-up sequence: defaults, settings file, title, status bar, variant
+  // controls and the first hints. Returns 1.
+  int OnInitDialog();
+
+  void OnBrowse();
+  // Connects and identifies dongle and target. Returns 1 when connected.
+  int OnStart();
+  // Runs the variant's download sequence. Returns what the sequence returned.
+  int OnFlash();
+  // Starts the downloaded program. Returns 1 when the target acknowledged.
+  int OnRun();
+
+  // Runs the Configuration dialog shown by `configDialog`, then refreshes the log
+  // hints, the CRC text and the status bar.
+  void OnConfigure(ConfigView& configDialog);
+  // The system-menu item "Inf&o über PRAVEK...": fills and runs the About box.
+  void OnAbout(AboutView& aboutBox);
+  // F1: opens the help page in the configured browser.
+  void OnHelp();
+
+  // The hidden service buttons.
+  void OnSecWriteSw();
+  void OnDownloadCmd();
+  void OnReadStatus();
+  void OnStartLin();
+  void OnDoLinFlash();
+  void OnWrongFrame();
+  void OnTest();
+
+  // Exit, Enter, Escape and the window's Close. Returns true when the window may
+  // close now (the dongle is closed). While a command runs it returns false and
+  // remembers the request; the dongle is closed and the close handler called as
+  // soon as the command has ended.
+  bool RequestClose();
+  // Called when a deferred close can be carried out; the window closes itself.
+  void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+
+  // A command is talking to the dongle.
+  bool Busy() const { return busyDepth_ > 0; }
+  // A close arrived while busy and waits for the command to end.
+  bool CloseRequested() const { return closeRequested_; }
+  // The dongle has been closed for the end of the program.
+  bool Closed() const { return closed_; }
+
+  // Where the start-up sequence looks for the settings file: the running program's
+  // own directory unless told otherwise (ending in '/').
+  void UseProgramDirectory(std::string directory) { programDirectory_ = std::move(directory); }
+
+  uint8_t Variant() const { return variant_; }
+  // The text members exchanged with edit boxes 1000 and 1025.
+  const std::string& FileText() const { return fileText_; }
+  const std::string& CrcText() const { return crcText_; }
+
+ private:
+  // Marks a dongle command as running; on its end carries out a deferred close.
+  class BusyScope {
+   public:
+    explicit BusyScope(DownloaderDialog& dialog);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    DownloaderDialog& dialog_;
+  };
+
+  void TransferTextMembers();
+  void AppendStartupHints();
+  void SetUpVariantControls();
+  void CloseDongleOnce();
+
+  DialogView& view_;
+  uint8_t variant_;
+  std::string fileText_;
+  std::string crcText_;
+  std::string programDirectory_;
+  int busyDepth_ = 0;
+  bool closeRequested_ = false;
+  bool closed_ = false;
+  std::function<void()> closeHandler_;
+};
+
+}  // namespace tolvik

@@ -1,0 +1,29 @@
+#include "app/DownloaderDialog.h"
+#include "app/ProjectState.h"
+#include "app/WindowOps.h"
+#include "link/RunCommand.h"
+
+namespace tolvik {
+
+int DownloaderDialog::OnRun() {
+  BusyScope busy(*this);
+  DisableAllButtons(view_);
+  if (SendRunCommand()) {
+    AppendLogLine(view_, projectState.linkStatusText);
+    AppendLogLine(view_, " ");
+    AppendLogLine(view_, "   For new Download");
+    ScrollLogTo(view_, AppendLogLine(view_, kHintPressDownload));
+    // The target now runs its program and has left download mode: a new download
+    // begins with Start again.
+    SetIdleButtons(view_);
+    view_.EnableControl(kIdBrowse, true);
+    return 1;
+  }
+  AppendLogLine(view_, "   Error in Command Sequence !");
+  AppendLogLine(view_, kHintConnect);
+  ScrollLogTo(view_, AppendLogLine(view_, kHintPressDownload));
+  EnableAllButtons(view_);
+  return 0;
+}
+
+}  // namespace tolvik

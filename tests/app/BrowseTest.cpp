@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/AppFixture.h"
+#include "app/WindowOps.h"
+#include "e2e/HexImage.h"
+#include "settings/SettingsFile.h"
+
+namespace tolvik::testing {
+namespace {
+
+TEST_F(AppTest, BrowseTakesTheChosenFileAndSavesIt) {
+  DownloaderDialog& dialog = StartUp(kI2cVariant);
+  view.chosenFiles.push_back("/data/fw/new.hex");
+  dialog.OnBrowse();
+
+  ASSERT_EQ(view.chooserRequests.size(), 1u);
+  EXPECT_EQ(view.chooserRequests[0].title, "Select File");
+  EXPECT_EQ(view.chooserRequests[0].filter, "*.hex |*.hex|All Files|*.*||");
+  EXPECT_EQ(view.log, (std::vector<std::string>{kHintConnect, kHintPressDownload}));
+  EXPECT_EQ(view.texts[kIdFileEdit], "/data/fw/new.hex");
+  EXPECT_EQ(projectState.hexFilePath, "/data/fw/new.hex");
+
+  // The choice is in the settings file: the next start of the program finds it.
+  projectState.hexFilePath.clear();
+  ASSERT_EQ(LoadSettings(), 1);
+  EXPECT_EQ(projectState.hexFilePath, "/data/fw/new.hex");
+}
+
+TEST_F(AppTest, CancelledBrowseChangesNothing) {
+  SaveSettingsFile(1, "/old.hex");
+  DownloaderDialog& dialog = StartUp(kI2cVariant);
+  const auto logBefore = view.log;
+  const auto settingsBefore = ReadBytes(dir / "tolvik.ini");
+  view.texts[kIdFileEdit] = "typed into the box";
+
+  dialog.OnBrowse();
+
+  EXPECT_EQ(view.log, logBefore);
+  EXPECT_EQ(view.clearCount, 0);
+  EXPECT_EQ(projectState.hexFilePath, "/old.hex");
+  EXPECT_EQ(ReadBytes(dir / "tolvik.ini"), settingsBefore);
+  // Whatever was typed is replaced by the file in use.
+  EXPECT_EQ(view.texts[kIdFileEdit], "/old.hex");
+}
+
+}  // namespace
+}  // namespace tolvik::testing
