@@ -1,7 +1,9 @@
 #!/bin/sh
-# The main job: builds tolvik and loads the example firmware as a download would.
+# The main job: builds tolvik and downloads the example firmware of both variants
+# into the simulated dongle and target, then starts it, as a user without hardware
+# would. Each run prints the log of the window and the time a real download takes.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-build/src/cli/tolvik info examples/dormex-demo.hex
-build/src/cli/tolvik info --variant lin examples/velkan-demo.hex
+build/src/cli/tolvik flash --simulate --sim-time --run examples/dormex-demo.hex
+build/src/cli/tolvik flash --simulate --sim-time --run --variant lin examples/velkan-demo.hex

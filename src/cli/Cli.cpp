@@ -18,6 +18,9 @@ int RunCli(int argc, char** argv) {
     commands.emplace_back(app.get_subcommands({}).back(), std::move(action));
   };
   // Subcommands register here, one line each.
+  add(AddConnectCommand(app));
+  add(AddFlashCommand(app));
+  add(AddRunCommand(app));
   add(AddInfoCommand(app));
 
   try {

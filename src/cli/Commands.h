@@ -12,6 +12,9 @@ namespace tolvik {
 using CommandAction = std::function<int()>;
 
 // One declaration per subcommand, e.g. CommandAction AddInfoCommand(CLI::App& app);
+CommandAction AddConnectCommand(CLI::App& app);
+CommandAction AddRunCommand(CLI::App& app);
+CommandAction AddFlashCommand(CLI::App& app);
 CommandAction AddInfoCommand(CLI::App& app);
 
 }  // namespace tolvik

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvik::testing {
+namespace tolvik::e2e {
 
 // Firmware for the whole-download tests: the bytes it puts at each address, the
 // Intel HEX file that carries them, and the flash a correct download leaves. Kept
@@ -109,4 +109,4 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace tolvik::testing
+}  // namespace tolvik::e2e

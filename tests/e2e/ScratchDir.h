@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-namespace tolvik::testing {
+namespace tolvik::e2e {
 
 // A fresh directory for one test's files, removed with everything in it when the
 // test ends. Each test gets its own, so tests running side by side never meet.
@@ -31,4 +31,4 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-}  // namespace tolvik::testing
+}  // namespace tolvik::e2e

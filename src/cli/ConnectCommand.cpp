@@ -1,0 +1,28 @@
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+
+#include "app/ProjectState.h"
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/DongleCommand.h"
+#include "platform/Cp1252.h"
+
+namespace tolvik {
+
+CommandAction AddConnectCommand(CLI::App& app) {
+  CLI::App* command = app.add_subcommand(
+      "connect", "open the dongle, identify the target and read the dongle's revision texts");
+  auto options = std::make_shared<DongleOptions>();
+  AddDongleOptions(*command, *options);
+  return [options] {
+    return RunDongleCommand(*options, [](DownloaderDialog& dialog) {
+      if (!dialog.OnStart()) return kExitNotConnected;
+      std::cout << "dongle firmware: " << Cp1252ToUtf8(projectState.dongleFirmwareText) << '\n'
+                << "dongle hardware: " << Cp1252ToUtf8(projectState.dongleHardwareText) << '\n';
+      return kExitOk;
+    });
+  };
+}
+
+}  // namespace tolvik

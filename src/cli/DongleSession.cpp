@@ -1,0 +1,108 @@
+#include "cli/DongleSession.h"
+
+#include <cmath>
+
+#include "cli/Cli.h"
+#include "link/Transport.h"
+#include "link/backends/HardwareDevices.h"
+#include "platform/Format.h"
+
+namespace tolvik {
+
+namespace {
+
+SimDongleKind DongleKindNamed(const std::string& name) {
+  if (name == "i2c") return SimDongleKind::kI2c;
+  if (name == "lin") return SimDongleKind::kLin;
+  if (name == "faulty") return SimDongleKind::kFaulty;
+  if (name == "garbage") return SimDongleKind::kGarbage;
+  return SimDongleKind::kOwnVariant;
+}
+
+}  // namespace
+
+std::unique_ptr<DongleSession> DongleSession::Open(const DongleOptions& options, std::string& error,
+                                                   int& exitStatus) {
+  std::unique_ptr<DongleSession> session(new DongleSession(options));
+  FtDevice* device = nullptr;
+  if (options.UsesSimulator()) {
+    // A fault plan or flash file that cannot be used is a mistake on the command line.
+    if (!session->OpenSimulator(error)) {
+      exitStatus = kExitUsage;
+      return nullptr;
+    }
+    device = session->simulator_.get();
+  } else {
+    session->hardware_ = MakeHardwareDevice(options.backend, error);
+    if (!session->hardware_) {
+      exitStatus = kExitNotConnected;
+      return nullptr;
+    }
+    device = session->hardware_.get();
+  }
+  if (!options.traceFile.empty()) {
+    session->trace_ = TraceDevice::Create(*device, options.traceFile, error);
+    if (!session->trace_) {
+      exitStatus = kExitUsage;
+      return nullptr;
+    }
+    device = session->trace_.get();
+  }
+  SetDongleDevice(device);
+  SetDongleSerial(options.serial);
+  if (options.timeoutSeconds) {
+    SetAnswerTimeoutMs(static_cast<uint32_t>(std::lround(*options.timeoutSeconds * 1000.0)));
+  }
+  return session;
+}
+
+int DongleSession::OpenSimulator(std::string& error) {
+  SimConfig config;
+  config.variant = options_.Variant() == 0 ? SimVariant::kI2c : SimVariant::kLin;
+  config.cpu = options_.simCpu == "5510" ? SimCpu::k5510 : SimCpu::k5512;
+  config.dongleKind = DongleKindNamed(options_.simDongle);
+  if (options_.simIdentity) config.identityText = *options_.simIdentity;
+  if (!options_.simFaults.empty() && !ParseFaultPlan(options_.simFaults, config.faults, error)) {
+    error = "--sim-fault: " + error;
+    return 0;
+  }
+  if (!options_.simFlashIn.empty() &&
+      !LoadFlashFile(options_.simFlashIn, config.variant, config.cpu, config.initialFlash, error)) {
+    error = "--sim-flash-in: " + error;
+    return 0;
+  }
+  config.realtime = options_.simRealtime;
+  if (!config.realtime) {
+    // A whole download then takes no real time; the modeled time still adds up.
+    SetActiveClock(&virtualClock_);
+    virtualClockInstalled_ = true;
+    config.clock = &virtualClock_;
+  }
+  simulator_ = std::make_unique<SimulatedDongle>(std::move(config));
+  return 1;
+}
+
+int DongleSession::Finish(std::ostream& out, std::string& error) {
+  int result = 1;
+  if (simulator_ && !options_.simFlashOut.empty() &&
+      !SaveFlashFile(options_.simFlashOut, simulator_->Flash(), error)) {
+    error = "--sim-flash-out: " + error;
+    result = 0;
+  }
+  if (simulator_ && options_.simTime) {
+    out << Format("modeled time: %.2f s", simulator_->ModeledSeconds()) << std::endl;
+  }
+  return result;
+}
+
+DongleSession::~DongleSession() {
+  SetDongleDevice(nullptr);
+  SetDongleSerial(kDongleSerial);
+  SetAnswerTimeoutMs(kDefaultAnswerTimeoutMs);
+  trace_.reset();
+  simulator_.reset();
+  hardware_.reset();
+  if (virtualClockInstalled_) SetActiveClock(nullptr);
+}
+
+}  // namespace tolvik

@@ -1,0 +1,23 @@
+#include <CLI/CLI.hpp>
+#include <memory>
+
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/DongleCommand.h"
+
+namespace tolvik {
+
+CommandAction AddRunCommand(CLI::App& app) {
+  CLI::App* command =
+      app.add_subcommand("run", "connect, then start the downloaded program on the target");
+  auto options = std::make_shared<DongleOptions>();
+  AddDongleOptions(*command, *options);
+  return [options] {
+    return RunDongleCommand(*options, [](DownloaderDialog& dialog) {
+      if (!dialog.OnStart()) return kExitNotConnected;
+      return dialog.OnRun() ? kExitOk : kExitFailed;
+    });
+  };
+}
+
+}  // namespace tolvik
