@@ -28,11 +28,13 @@ struct DongleOptions {
   std::string simFaults;  // KIND@N[,KIND@N...]
   bool simRealtime = false;
   bool simTime = false;
+  // Set while parsing when any of the options above was given.
+  bool simOptionGiven = false;
 
   uint8_t Variant() const;
   bool UsesSimulator() const { return simulate || backend == "sim"; }
   // A --sim-* option was given although no simulator runs.
-  bool SimOptionsWithoutSimulator() const;
+  bool SimOptionsWithoutSimulator() const { return simOptionGiven && !UsesSimulator(); }
 };
 
 // Adds the options to `command`, bound to `options`.

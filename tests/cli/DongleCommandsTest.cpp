@@ -110,9 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DongleCommandsTest, SimulatorOptionsNeedTheSimulator) {
-  const auto r = RunTolvik({"flash", "--sim-time", onePage});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "");
+  // Also an option given with its default value: it would silently go unused.
+  for (const auto& option :
+       {std::vector<std::string>{"--sim-time"}, std::vector<std::string>{"--sim-cpu", "5512"}}) {
+    std::vector<std::string> args{"flash", onePage};
+    args.insert(args.end(), option.begin(), option.end());
+    const auto r = RunTolvik(args);
+    EXPECT_EQ(r.status, 2) << option[0];
+    EXPECT_EQ(r.out, "") << option[0];
+  }
 }
 
 TEST_F(DongleCommandsTest, FilesThatGiveNothingToDownloadAreUsageErrors) {
