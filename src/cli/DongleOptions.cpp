@@ -26,8 +26,9 @@ void AddDongleOptions(CLI::App& command, DongleOptions& o) {
   command.add_option("--serial", o.serial, "USB serial number of the dongle")
       ->capture_default_str();
   command.add_option("--timeout", o.timeoutSeconds, "longest wait for a dongle answer, seconds")
+      ->type_name("SECONDS")
       ->check(CLI::Range(kShortestTimeoutSeconds, kLongestTimeoutSeconds));
-  command.add_option("--trace", o.traceFile, "write every driver call to FILE");
+  command.add_option("--trace", o.traceFile, "write every driver call to FILE")->type_name("FILE");
 
   const char* sim = "Simulator";
   // Remembers that a simulator option was given, so it cannot silently go unused.
@@ -47,15 +48,18 @@ void AddDongleOptions(CLI::App& command, DongleOptions& o) {
       ->each(given)
       ->group(sim);
   command.add_option("--sim-flash-in", o.simFlashIn, "raw flash contents to start from")
+      ->type_name("FILE")
       ->check(CLI::ExistingFile)
       ->each(given)
       ->group(sim);
   command
       .add_option("--sim-flash-out", o.simFlashOut,
                   "write the simulated flash here after the command (also after a failure)")
+      ->type_name("FILE")
       ->each(given)
       ->group(sim);
   command.add_option("--sim-fault", o.simFaults, "faults to inject: KIND@N[,KIND@N...]")
+      ->type_name("KIND@N")
       ->each(given)
       ->group(sim);
   command.add_flag("--sim-realtime", o.simRealtime, "let the simulator take real time")
