@@ -16,6 +16,8 @@
 
 namespace tolvik::testing {
 
+using e2e::ScratchDir;
+
 // Counts the device calls the window's logic cares about when it closes: how often
 // the dongle was closed, and whether that happened while an answer was awaited.
 class CloseCountingDevice final : public FtDevice {

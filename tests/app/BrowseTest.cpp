@@ -10,6 +10,8 @@
 namespace tolvik::testing {
 namespace {
 
+using e2e::ReadBytes;
+
 TEST_F(AppTest, BrowseTakesTheChosenFileAndSavesIt) {
   DownloaderDialog& dialog = StartUp(kI2cVariant);
   view.chosenFiles.push_back("/data/fw/new.hex");

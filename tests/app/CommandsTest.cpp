@@ -7,6 +7,8 @@
 namespace tolvik::testing {
 namespace {
 
+using e2e::HexImage;
+
 // 24 characters; the link turns the last two into blanks whatever they are.
 constexpr const char* kIdentity = "I2C TARGET 5512 REV1.0  ";
 
