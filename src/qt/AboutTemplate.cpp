@@ -1,0 +1,32 @@
+#include "qt/AboutTemplate.h"
+
+#include "settings/AboutBox.h"
+#include "settings/AboutView.h"
+
+namespace tolvik {
+namespace {
+
+using K = ControlKind;
+constexpr bool kHidden = false;
+constexpr int kIdAboutOk = 1;
+
+// The hardware revision's label and box stay hidden for good.
+constexpr ControlSpec kAboutControls[] = {
+    {kNoControlId, K::kIcon, "", {11, 17, 20, 20}},
+    {kNoControlId, K::kLabel, kAboutNoticeLine, {165, 130, 65, 8}},
+    {kIdAboutOk, K::kDefaultPushButton, "OK", {95, 125, 50, 14}},
+    {kIdAboutVersionLine, K::kReadOnlyEdit, "", {45, 20, 200, 10}},
+    {kNoControlId, K::kLabel, "KVT Revision:", {45, 5, 55, 10}},
+    {kIdAboutFirmwareLabel, K::kLabel, "Dongle Firmware Revisions:", {45, 40, 90, 10}},
+    {kIdAboutFirmwareText, K::kReadOnlyEdit, "", {45, 55, 200, 10}},
+    {kIdAboutHardwareLabel, K::kLabel, "Dongle Hardware Revision:", {45, 75, 90, 10}, kHidden},
+    {kIdAboutHardwareText, K::kReadOnlyEdit, "", {45, 90, 200, 10}, kHidden},
+};
+
+constexpr DialogTemplate kAboutTemplate{"Versioninfo", 252, 146, kAboutControls};
+
+}  // namespace
+
+const DialogTemplate& AboutWindowTemplate() { return kAboutTemplate; }
+
+}  // namespace tolvik

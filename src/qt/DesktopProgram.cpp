@@ -1,0 +1,118 @@
+#include "qt/DesktopProgram.h"
+
+#include <CLI/CLI.hpp>
+#include <QApplication>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ProjectState.h"
+#include "cli/Cli.h"
+#include "cli/DongleOptions.h"
+#include "cli/DongleSession.h"
+#include "qt/MainWindow.h"
+#include "qt/ProgramIcon.h"
+#include "qt/ScreenshotTour.h"
+
+namespace tolvik {
+namespace {
+
+const char* ProgramName(uint8_t variant) { return variant == kLinVariant ? "velkan" : "dormex"; }
+
+const char* ProgramSummary(uint8_t variant) {
+  return variant == kLinVariant
+             ? "velkan: download Intel HEX firmware into 5510/5512 flash through the LIN dongle"
+             : "dormex: download Intel HEX firmware into 5510/5512 flash through the I2C dongle";
+}
+
+// Qt takes its own options (-platform, -style, ...) from what ours left over.
+struct QtArguments {
+  std::vector<std::string> texts;
+  std::vector<char*> pointers;
+  int count = 0;
+
+  QtArguments(const char* program, const std::vector<std::string>& rest) {
+    texts.emplace_back(program);
+    texts.insert(texts.end(), rest.begin(), rest.end());
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    count = static_cast<int>(texts.size());
+  }
+};
+
+// The dongle options of the command line, without --variant: the bus is the
+// program's own. Returns -1 to go on, else the exit status.
+int ParseOptions(int argc, char** argv, uint8_t variant, DongleOptions& options,
+                 std::vector<std::string>& rest) {
+  const char* program = ProgramName(variant);
+  CLI::App cli{ProgramSummary(variant), program};
+  AddDongleOptions(cli, options);
+  cli.remove_option(cli.get_option("--variant"));
+  options.variant = variant == kLinVariant ? "lin" : "i2c";
+  cli.allow_extras();
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e) == 0 ? kExitOk : kExitUsage;
+  }
+  if (options.SimOptionsWithoutSimulator()) {
+    std::fprintf(stderr, "%s: the --sim-* options need --simulate (or --backend sim)\n", program);
+    return kExitUsage;
+  }
+  rest = cli.remaining();
+  return -1;
+}
+
+}  // namespace
+
+int RunDesktopProgram(int argc, char** argv, uint8_t variant) {
+  const char* program = ProgramName(variant);
+  DongleOptions options;
+  std::vector<std::string> rest;
+  if (int status = ParseOptions(argc, argv, variant, options, rest); status >= 0) return status;
+
+  QtArguments qtArguments(argv[0], rest);
+  QApplication application(qtArguments.count, qtArguments.pointers.data());
+  const QStringList unknown = QCoreApplication::arguments().mid(1);
+  if (!unknown.isEmpty()) {
+    std::fprintf(stderr, "%s: unknown argument %s\nRun with --help for more information.\n",
+                 program, qPrintable(unknown.front()));
+    return kExitUsage;
+  }
+  QApplication::setApplicationName(QString::fromLatin1(program));
+  QApplication::setWindowIcon(ProgramIcon());
+
+  std::string error;
+  int status = kExitOk;
+  std::unique_ptr<DongleSession> session = DongleSession::Open(options, error, status);
+  if (!session && status == kExitUsage) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return status;
+  }
+  const WindowHooks hooks = DesktopWindowHooks();
+  if (!session) {
+    // No driver for the dongle: the window still opens, and Start says that no
+    // dongle can be found.
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    hooks.messageBox(nullptr, QString::fromLatin1(program), QString::fromStdString(error));
+  }
+
+  status = kExitOk;
+  {
+    MainWindow window(variant, hooks);
+    ScheduleScreenshotTourIfAsked(window, QString::fromLatin1(program));
+    window.show();
+    status = QApplication::exec();
+  }
+
+  // The simulator's flash file and modeled time, when the options ask for them.
+  if (session && !session->Finish(std::cout, error)) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    status = kExitFailed;
+  }
+  return status;
+}
+
+}  // namespace tolvik

@@ -1,0 +1,32 @@
+#pragma once
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+namespace tolvik {
+
+// The dialogs are laid out in dialog units, which scale with the font the window
+// uses: a quarter of the average character width across, an eighth of the font
+// height down.
+struct DialogBaseUnits {
+  int horizontal = 0;  // average width of "A".."Z" and "a".."z", rounded
+  int vertical = 0;    // font height
+};
+
+struct DialogRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+DialogBaseUnits BaseUnitsOf(const QFont& font);
+
+// Each of x, y, width and height is converted on its own, so neighbouring controls
+// can meet or leave a pixel between them exactly as their units say.
+QRect ToPixels(const DialogRect& rect, DialogBaseUnits base);
+QSize ToPixels(int width, int height, DialogBaseUnits base);
+int HorizontalPixels(int units, DialogBaseUnits base);
+int VerticalPixels(int units, DialogBaseUnits base);
+
+}  // namespace tolvik

@@ -1,0 +1,9 @@
+#pragma once
+#include "qt/DialogTemplate.h"
+
+namespace tolvik {
+
+// Template 102: the main window. Its title is replaced at start-up by the variant's.
+const DialogTemplate& MainWindowTemplate();
+
+}  // namespace tolvik

@@ -1,0 +1,147 @@
+// The windows are laid out from their dialog units in the font they use.
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QTest>
+
+#include "GuiFixture.h"
+#include "app/ProjectState.h"
+#include "qt/AboutTemplate.h"
+#include "qt/AboutWindow.h"
+#include "qt/ConfigTemplate.h"
+#include "qt/ConfigWindow.h"
+#include "qt/DialogUnits.h"
+#include "qt/MainTemplate.h"
+#include "qt/WindowHooks.h"
+#include "settings/ConfigDialog.h"
+
+namespace tolvik::gui_testing {
+namespace {
+
+// Every visible control lies inside `area`, and controls that are not group boxes
+// do not overlap: a wrong unit conversion or a slipped number shows here. Edges
+// that meet in dialog units may share one pixel once each is rounded on its own.
+void ExpectControlsFit(const QWidget& window, const QRect& area) {
+  std::vector<QWidget*> placed;
+  for (QObject* child : window.children()) {
+    auto* control = qobject_cast<QWidget*>(child);
+    if (!control || control->isHidden() || control->inherits("QStatusBar")) continue;
+    EXPECT_TRUE(area.contains(control->geometry())) << control->metaObject()->className();
+    if (!control->inherits("QGroupBox")) placed.push_back(control);
+  }
+  for (size_t i = 0; i < placed.size(); ++i) {
+    for (size_t j = i + 1; j < placed.size(); ++j) {
+      const QRect overlap = placed[i]->geometry() & placed[j]->geometry();
+      EXPECT_TRUE(overlap.isEmpty() || overlap.width() == 1 || overlap.height() == 1)
+          << placed[i]->metaObject()->className() << " / " << placed[j]->metaObject()->className();
+    }
+  }
+}
+
+TEST(DialogUnits, ConvertEachEdgeOnItsOwnWithRounding) {
+  const DialogBaseUnits base{7, 14};
+  // 330 * 7 / 4 = 577.5 and 170 * 14 / 8 = 297.5 round up; widths are not derived
+  // from the converted right edge.
+  EXPECT_EQ(ToPixels(DialogRect{330, 170, 70, 20}, base), QRect(578, 298, 123, 35));
+  EXPECT_EQ(ToPixels(405, 218, base), QSize(709, 382));
+}
+
+TEST(DialogUnits, BaseUnitsFollowTheFont) {
+  QFont small;
+  small.setPixelSize(10);
+  QFont large;
+  large.setPixelSize(20);
+  const DialogBaseUnits a = BaseUnitsOf(small);
+  const DialogBaseUnits b = BaseUnitsOf(large);
+  EXPECT_GT(a.horizontal, 0);
+  EXPECT_GT(b.horizontal, a.horizontal);
+  EXPECT_EQ(a.vertical, QFontMetrics(small).height());
+  EXPECT_EQ(b.vertical, QFontMetrics(large).height());
+}
+
+TEST_F(GuiTest, MainWindowHasTheTemplateSizeAndItsControlsFit) {
+  MainWindow& window = OpenWindow(kI2cVariant);
+  const DialogBaseUnits base = BaseUnitsOf(window.font());
+  EXPECT_EQ(window.size(), ToPixels(405, 218, base));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_EQ(window.Control(kIdExit)->geometry(), ToPixels(DialogRect{330, 170, 70, 20}, base));
+  EXPECT_EQ(window.Control(kIdLog)->geometry(), ToPixels(DialogRect{10, 60, 385, 90}, base));
+
+  // The status bar runs along the bottom, below every control.
+  const QRect bar = window.StatusBar().geometry();
+  EXPECT_EQ(bar.bottom(), window.height() - 1);
+  EXPECT_EQ(bar.width(), window.width());
+  ExpectControlsFit(window, QRect(0, 0, window.width(), bar.top()));
+}
+
+TEST_F(GuiTest, StatusBarPanesHaveTheirWidthsGrowForTheirTextAndTheLastTakesTheRest) {
+  MainWindow& window = OpenWindow(kI2cVariant);
+  StatusPanes& bar = window.StatusBar();
+  const int widths[] = {80, 60, 50, 115, 80, 100};
+  for (int pane = 0; pane < kStatusPaneCount; ++pane) bar.SetPaneText(pane, QStringLiteral(" "));
+  bar.layout()->activate();
+  for (int pane = 0; pane < kStatusPaneCount - 1; ++pane) {
+    EXPECT_EQ(bar.Pane(pane)->width(), widths[pane]) << pane;
+  }
+  QLabel* last = bar.Pane(kStatusPaneCount - 1);
+  EXPECT_GT(last->geometry().left(), bar.Pane(kStatusPaneCount - 2)->geometry().right());
+  EXPECT_GE(last->geometry().right(), bar.width() - 20);
+
+  // The longest texts the panes show are never cut off, whatever the font.
+  const QStringList longest = {
+      "  no MassErase", " no Program",        " no Verify ", " Communication: none",
+      " Mode: offline", " Speed: 19,2 KBaud", " CPU: 5512"};
+  for (int pane = 0; pane < kStatusPaneCount; ++pane) bar.SetPaneText(pane, longest[pane]);
+  bar.layout()->activate();
+  for (int pane = 0; pane < kStatusPaneCount; ++pane) {
+    QLabel* label = bar.Pane(pane);
+    EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(longest[pane]))
+        << pane;
+  }
+}
+
+TEST_F(GuiTest, DialogsHaveTheirTemplateSizesAndTheirControlsFit) {
+  MainWindow& window = OpenWindow(kI2cVariant);
+  // Each variant hides the group of the other, which shares its place.
+  ConfigWindow config(&window, window.Hooks());
+  ConfigDialog(config).OnInitDialog();
+  AboutWindow about(&window);
+  for (QDialog* dialog : {static_cast<QDialog*>(&config), static_cast<QDialog*>(&about)}) {
+    dialog->show();
+    ExpectControlsFit(*dialog, dialog->rect());
+  }
+  EXPECT_EQ(config.size(), ClientSize(config, ConfigWindowTemplate()));
+  EXPECT_EQ(about.size(), ClientSize(about, AboutWindowTemplate()));
+  EXPECT_EQ(config.windowTitle(), QStringLiteral("Configuration"));
+  EXPECT_EQ(about.windowTitle(), QStringLiteral("Versioninfo"));
+}
+
+TEST_F(GuiTest, MnemonicsOfLabelsAndGroupBoxesMoveToTheNextControl) {
+  MainWindow& window = OpenWindow(kI2cVariant);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);  // "&Monitor Status"
+  EXPECT_EQ(QApplication::focusWidget(), window.Control(kIdLog));
+  QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);  // "File to &download"
+  EXPECT_EQ(QApplication::focusWidget(), window.Control(kIdFileEdit));
+}
+
+struct FilterCase {
+  const char* paired;
+  const char* qt;
+};
+
+TEST(FileFilter, PairedFiltersBecomeQtFilters) {
+  const FilterCase cases[] = {
+      {"*.hex |*.hex|All Files|*.*||", "*.hex (*.hex);;All Files (*)"},
+      {"*.exe |*.exe|All Files|*.*||", "*.exe (*.exe);;All Files (*)"},
+      {"Pages|*.html;*.htm||", "Pages (*.html *.htm)"},
+      {"", ""},
+  };
+  for (const FilterCase& c : cases) {
+    EXPECT_EQ(QtFileFilter(c.paired), QString::fromLatin1(c.qt)) << c.paired;
+  }
+}
+
+}  // namespace
+}  // namespace tolvik::gui_testing
