@@ -14,6 +14,9 @@ namespace {
 // Longest stretch between two turns of the window's message pump, so the
 // window repaints while the dongle works on a request.
 constexpr uint32_t kPumpIntervalMs = 10;
+// Pause after a read that brought nothing although the queue reported a byte, so
+// time moves towards the limit even on a device that keeps doing that.
+constexpr uint32_t kEmptyReadPauseMs = 1;
 
 bool QueryQueue(uint32_t& queued) {
   const FtStatus status = driver::GetQueueStatus(&queued);
@@ -44,6 +47,7 @@ AnswerWait AwaitAnswer(uint8_t& answer) {
         return AnswerWait::kAnswered;
       }
       // The queue promised a byte the read did not deliver: wait on.
+      ActiveClock().SleepMs(kEmptyReadPauseMs);
     }
     // A dongle that never answers must not hang the program: after the time
     // limit the wait ends as a read that got nothing.

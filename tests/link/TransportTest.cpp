@@ -224,3 +224,45 @@ TEST_F(TransportTest, WithoutADriverTheDongleIsNotFound) {
 
 }  // namespace
 }  // namespace tolvik::testing
+
+namespace tolvik::testing {
+namespace {
+
+// A device whose queue always reports a byte that no read ever delivers.
+class PhantomByteDevice final : public FtDevice {
+ public:
+  FtStatus OpenBySerial(const std::string&) override { return kFtOk; }
+  FtStatus SetLatencyTimer(uint8_t) override { return kFtOk; }
+  FtStatus Purge(uint32_t) override { return kFtOk; }
+  FtStatus Write(const uint8_t*, uint32_t length, uint32_t* written) override {
+    *written = length;
+    return kFtOk;
+  }
+  FtStatus GetQueueStatus(uint32_t* queued) override {
+    *queued = 1;
+    return kFtOk;
+  }
+  FtStatus Read(uint8_t*, uint32_t, uint32_t* got) override {
+    *got = 0;
+    return kFtOk;
+  }
+  FtStatus Close() override { return kFtOk; }
+  void WaitForData(uint32_t) override {}  // bytes are "queued": nothing to wait for
+};
+
+TEST_F(TransportTest, QueuedByteThatNeverArrivesStillEndsAtTheTimeLimit) {
+  OpenDongle();
+  PhantomByteDevice phantom;
+  SetDongleDevice(&phantom);
+  const uint64_t start = clock.NowMs();
+  const uint8_t request[] = {0x01};
+
+  EXPECT_EQ(SendAndAwaitAck(1, request), 0);
+
+  EXPECT_EQ(clock.NowMs() - start, kDefaultAnswerTimeoutMs);
+  EXPECT_EQ(Status(), "Can\xB4t read data");
+  EXPECT_EQ(Detail(), "Timeout");
+}
+
+}  // namespace
+}  // namespace tolvik::testing
