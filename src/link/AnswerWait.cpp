@@ -31,6 +31,7 @@ bool QueryQueue(uint32_t& queued) {
 AnswerWait AwaitAnswer(uint8_t& answer) {
   const uint32_t startMs = ActiveClock().TickMs();
   uint32_t queued = 0;
+  bool lookedAgainAtLimit = false;
   if (!QueryQueue(queued)) return AnswerWait::kQueueFailed;
   for (;;) {
     PumpWindowMessages();
@@ -53,6 +54,14 @@ AnswerWait AwaitAnswer(uint8_t& answer) {
     // limit the wait ends as a read that got nothing.
     const uint32_t elapsedMs = ActiveClock().TickMs() - startMs;
     if (elapsedMs >= AnswerTimeoutMs()) {
+      // The pump can hold the thread for long (a menu kept open during a
+      // command); an answer that arrived meanwhile is not a time-out. One more
+      // look, once, so a queue that never delivers still ends here.
+      if (!lookedAgainAtLimit) {
+        lookedAgainAtLimit = true;
+        if (!QueryQueue(queued)) return AnswerWait::kQueueFailed;
+        if (queued != 0) continue;
+      }
       SetLinkFailure(link_texts::kCantReadData, link_texts::kTimeout);
       return AnswerWait::kReadFailed;
     }

@@ -165,6 +165,20 @@ TEST_F(TransportTest, SilentDongleEndsAtTheTimeLimitAsAReadFailure) {
   }
 }
 
+TEST_F(TransportTest, AnswerThatArrivedWhileTheWindowWasBusyIsNoTimeOut) {
+  OpenDongle();
+  device.AnswerNextWrite({ScriptedDevice::Chunk{{0x06}, 300}});
+  // The first turn of the pump holds the thread past the time limit, as a menu
+  // kept open during a command does.
+  bool first = true;
+  SetMessagePump([&] {
+    if (first) clock.AdvanceMs(kDefaultAnswerTimeoutMs + 1000);
+    first = false;
+  });
+
+  EXPECT_EQ(SendPlain(), 1) << Status() << " / " << Detail();
+}
+
 TEST_F(TransportTest, LostDongleIsClosedAndOpenedAgainAtTheNextStart) {
   for (const FtStatus lost : {kFtInvalidHandle, kFtDeviceNotFound, kFtDeviceNotOpened}) {
     SCOPED_TRACE(lost);
@@ -259,7 +273,9 @@ TEST_F(TransportTest, QueuedByteThatNeverArrivesStillEndsAtTheTimeLimit) {
 
   EXPECT_EQ(SendAndAwaitAck(1, request), 0);
 
-  EXPECT_EQ(clock.NowMs() - start, kDefaultAnswerTimeoutMs);
+  // At the limit, give or take the pause after the last empty read.
+  EXPECT_GE(clock.NowMs() - start, kDefaultAnswerTimeoutMs);
+  EXPECT_LE(clock.NowMs() - start, kDefaultAnswerTimeoutMs + 10);
   EXPECT_EQ(Status(), "Can\xB4t read data");
   EXPECT_EQ(Detail(), "Timeout");
 }
