@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "link/Transport.h"
+#include "sim/ExchangeSchedule.h"
 #include "sim/FaultTracker.h"
 #include "sim/ReplyQueue.h"
 #include "sim/SimTimeline.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr uint8_t kMinLatencyTimerMs = 2;
 constexpr uint32_t kPurgeMaskAll = 3;
-// Where a long answer is split between two USB transfers: 2 of 5 bytes come first
-// (12 + 18 for the 30-byte revision texts, 3 + 6 for the status frame).
-constexpr size_t kFirstChunkNumerator = 2;
-constexpr size_t kFirstChunkDenominator = 5;
-
-uint64_t CeilMs(uint64_t ns) { return (ns + kNsPerMs - 1) / kNsPerMs; }
 
 }  // namespace
 
@@ -62,28 +57,10 @@ struct SimulatedDongle::Impl {
   void Promote() { queue.Promote(timeline.NowMs()); }
 
   void Schedule(const Exchange& e) {
-    uint64_t nowNs = timeline.NowMs() * kNsPerMs;
-    uint64_t arrival = (nowNs / kUsbFrameNs + 1) * kUsbFrameNs;
-    uint64_t start = std::max(arrival, dongleFreeNs);
-    if (e.waitsForTarget) start = std::max(start, targetFreeNs);
-    uint64_t busDone = start + e.requestBusNs;
-    uint64_t workDone = busDone + e.targetWorkNs;
-    targetFreeNs = std::max(targetFreeNs, workDone);
-    uint64_t answerAt = (e.answerAfterWork ? workDone : busDone) + e.dongleWaitNs + e.answerBusNs;
-    dongleFreeNs = answerAt;
-    busNs += e.requestBusNs + e.answerBusNs;
-    if (e.answer.empty()) return;
-
-    uint64_t latencyNs = uint64_t{latencyTimerMs} * kNsPerMs;
-    size_t split = chunked ? e.answer.size() * kFirstChunkNumerator / kFirstChunkDenominator : 0;
-    if (split == 0) {
-      queue.Schedule(answerAt, CeilMs(answerAt + latencyNs), e.answer);
-      return;
+    for (const AnswerChunk& c : schedule.Place(timeline.NowMs(), e, latencyTimerMs, chunked)) {
+      const auto first = e.answer.begin() + static_cast<std::ptrdiff_t>(c.first);
+      queue.Schedule(c.atChipNs, c.readyMs, {first, first + static_cast<std::ptrdiff_t>(c.count)});
     }
-    queue.Schedule(answerAt, CeilMs(answerAt + latencyNs),
-                   {e.answer.begin(), e.answer.begin() + split});
-    queue.Schedule(answerAt, CeilMs(answerAt + 2 * latencyNs),
-                   {e.answer.begin() + split, e.answer.end()});
   }
 
   std::unique_ptr<VirtualClock> ownedClock;
@@ -98,9 +75,7 @@ struct SimulatedDongle::Impl {
   bool unplugged = false;
   uint8_t latencyTimerMs = kPowerUpLatencyTimerMs;
   uint32_t writes = 0;
-  uint64_t dongleFreeNs = 0;
-  uint64_t targetFreeNs = 0;
-  uint64_t busNs = 0;
+  ExchangeSchedule schedule;
 };
 
 SimulatedDongle::SimulatedDongle(SimConfig config)
@@ -215,7 +190,7 @@ uint32_t SimulatedDongle::RunCount() const { return impl_->dongle.RunCount(); }
 
 double SimulatedDongle::ModeledSeconds() const { return impl_->timeline.NowMs() / 1000.0; }
 
-double SimulatedDongle::BusOnlySeconds() const { return impl_->busNs / 1e9; }
+double SimulatedDongle::BusOnlySeconds() const { return impl_->schedule.BusNs() / 1e9; }
 
 Clock& SimulatedDongle::SimClock() { return *impl_->clock; }
 
