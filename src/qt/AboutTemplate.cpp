@@ -11,7 +11,7 @@ constexpr bool kHidden = false;
 constexpr int kIdAboutOk = 1;
 
 // The hardware revision's label and box stay hidden for good.
-constexpr ControlSpec kAboutControls[] = {
+constexpr ControlEntry kAboutControls[] = {
     {kNoControlId, K::kIcon, "", {11, 17, 20, 20}},
     {kNoControlId, K::kLabel, kAboutNoticeLine, {165, 130, 65, 8}},
     {kIdAboutOk, K::kDefaultPushButton, "OK", {95, 125, 50, 14}},

@@ -7,7 +7,7 @@ namespace {
 
 using K = ControlKind;
 
-constexpr ControlSpec kConfigControls[] = {
+constexpr ControlEntry kConfigControls[] = {
     {kIdConfigOk, K::kDefaultPushButton, "OK", {202, 12, 60, 15}},
     {kIdConfigCancel, K::kPushButton, "&Cancel", {202, 36, 60, 15}},
     {kIdFlashGroup, K::kGroupBox, "Flash", {8, 8, 85, 80}},

@@ -47,9 +47,9 @@ bool TakesFocus(ControlKind kind) {
          kind != ControlKind::kIcon && kind != ControlKind::kProgressBar;
 }
 
-QWidget* MakeControl(const ControlSpec& spec, QWidget& dialog) {
-  const QString text = FromCp1252(spec.text);
-  switch (spec.kind) {
+QWidget* MakeControl(const ControlEntry& entry, QWidget& dialog) {
+  const QString text = FromCp1252(entry.text);
+  switch (entry.kind) {
     case ControlKind::kPushButton:
       return new QPushButton(text, &dialog);
     case ControlKind::kDefaultPushButton: {
@@ -106,13 +106,13 @@ QWidget* MakeControl(const ControlSpec& spec, QWidget& dialog) {
   return nullptr;
 }
 
-QRect PlaceOf(const ControlSpec& spec, QWidget& control, DialogBaseUnits base) {
-  QRect place = ToPixels(spec.rect, base);
-  if (spec.kind == ControlKind::kComboBox) {
+QRect PlaceOf(const ControlEntry& entry, QWidget& control, DialogBaseUnits base) {
+  QRect place = ToPixels(entry.rect, base);
+  if (entry.kind == ControlKind::kComboBox) {
     // The template's height includes the dropped-down list; the closed box keeps
     // its own height.
     place.setHeight(control.sizeHint().height());
-  } else if (spec.kind == ControlKind::kIcon) {
+  } else if (entry.kind == ControlKind::kIcon) {
     place.setSize(QSize(kIconControlPixels, kIconControlPixels));
   }
   return place;
@@ -147,20 +147,20 @@ DialogControls BuildControls(QWidget& dialog, const DialogTemplate& dialogTempla
   const DialogBaseUnits base = BaseUnitsOf(dialog.font());
   DialogControls controls;
   std::vector<QWidget*> waitingForBuddy;
-  for (const ControlSpec& spec : dialogTemplate.controls) {
-    QWidget* control = MakeControl(spec, dialog);
-    control->setGeometry(PlaceOf(spec, *control, base));
-    control->setVisible(spec.visible);
-    control->setEnabled(spec.enabled);
-    if (TakesFocus(spec.kind)) {
-      if (spec.visible) {
+  for (const ControlEntry& entry : dialogTemplate.controls) {
+    QWidget* control = MakeControl(entry, dialog);
+    control->setGeometry(PlaceOf(entry, *control, base));
+    control->setVisible(entry.visible);
+    control->setEnabled(entry.enabled);
+    if (TakesFocus(entry.kind)) {
+      if (entry.visible) {
         for (QWidget* waiting : waitingForBuddy) SetMnemonicBuddy(waiting, control);
         waitingForBuddy.clear();
       }
-    } else if (QString::fromLatin1(spec.text).contains(QLatin1Char('&'))) {
+    } else if (QString::fromLatin1(entry.text).contains(QLatin1Char('&'))) {
       waitingForBuddy.push_back(control);
     }
-    controls.Add(spec.id, control);
+    controls.Add(entry.id, control);
   }
   return controls;
 }

@@ -28,7 +28,7 @@ enum class ControlKind {
 inline constexpr int kNoControlId = -1;
 
 // One control of a dialog template, in tab order.
-struct ControlSpec {
+struct ControlEntry {
   int id;
   ControlKind kind;
   const char* text;  // Windows-1252
@@ -41,7 +41,7 @@ struct DialogTemplate {
   const char* title;  // Windows-1252
   int width;          // client area, dialog units
   int height;
-  std::span<const ControlSpec> controls;
+  std::span<const ControlEntry> controls;
   int fontPointSize = 8;  // the desktop's own font family at the template's size
 };
 

@@ -11,7 +11,7 @@ constexpr bool kDisabled = false;
 
 // In tab order. The service buttons are hidden and disabled for good; they keep
 // their places and handlers.
-constexpr ControlSpec kMainControls[] = {
+constexpr ControlEntry kMainControls[] = {
     {kIdExit, K::kPushButton, "Exit", {330, 170, 70, 20}},
     {kNoControlId, K::kLabel, "File to &download", {5, 8, 55, 10}},
     {kIdFileEdit, K::kEdit, "", {5, 20, 330, 15}},

@@ -65,7 +65,8 @@ inline std::vector<uint8_t> I2cPacket(uint8_t command, uint32_t address,
                             static_cast<uint8_t>(address >> 16),
                             static_cast<uint8_t>(address >> 8),
                             static_cast<uint8_t>(address)};
-  p.insert(p.end(), data.begin(), data.end());
+  // push_back rather than insert: g++ 12 at -O2 warns wrongly about the insert.
+  for (uint8_t b : data) p.push_back(b);
   uint8_t sum = 0;
   for (size_t i = 2; i < p.size(); ++i) sum = static_cast<uint8_t>(sum + p[i]);
   p.push_back(static_cast<uint8_t>(0x100 - sum));
