@@ -1,16 +1,18 @@
 #include "cli/Cli.h"
 
 #include <CLI/CLI.hpp>
-
 #include <vector>
 
 #include "cli/Commands.h"
 
 namespace tolvik {
 
-int RunCli(int argc, char** argv) {
-  CLI::App app{"tolvik: download Intel HEX firmware into 5510/5512 flash through the "
-               "I2C or LIN dongle"};
+int RunCli(int argc, char** argv) { return RunCli(argc, argv, DetectTerminal()); }
+
+int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
+  CLI::App app{
+      "tolvik: download Intel HEX firmware into 5510/5512 flash through the "
+      "I2C or LIN dongle"};
   app.require_subcommand(1);
 
   std::vector<std::pair<CLI::App*, CommandAction>> commands;
@@ -19,7 +21,7 @@ int RunCli(int argc, char** argv) {
   };
   // Subcommands register here, one line each.
   add(AddConnectCommand(app));
-  add(AddFlashCommand(app));
+  add(AddFlashCommand(app, terminal));
   add(AddRunCommand(app));
   add(AddInfoCommand(app));
 

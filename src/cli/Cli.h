@@ -1,9 +1,12 @@
 #pragma once
+#include "cli/Terminal.h"
 
 namespace tolvik {
 
 // Runs the tolvik command line; returns the process exit status.
 int RunCli(int argc, char** argv);
+// The same for a terminal of known traits (the first asks the process).
+int RunCli(int argc, char** argv, const TerminalTraits& terminal);
 
 // Exit statuses of every command.
 inline constexpr int kExitOk = 0;

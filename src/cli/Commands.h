@@ -7,6 +7,8 @@ class App;
 
 namespace tolvik {
 
+struct TerminalTraits;
+
 // Each subcommand registers itself on the app and stores the action that runs it.
 // The action returns the exit status.
 using CommandAction = std::function<int()>;
@@ -14,7 +16,8 @@ using CommandAction = std::function<int()>;
 // One declaration per subcommand, e.g. CommandAction AddInfoCommand(CLI::App& app);
 CommandAction AddConnectCommand(CLI::App& app);
 CommandAction AddRunCommand(CLI::App& app);
-CommandAction AddFlashCommand(CLI::App& app);
+// The flash command's progress and result line suit the terminal they go to.
+CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal);
 CommandAction AddInfoCommand(CLI::App& app);
 
 }  // namespace tolvik

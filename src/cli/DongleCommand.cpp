@@ -2,69 +2,81 @@
 
 #include <iostream>
 
-#include "app/ProjectState.h"
 #include "cli/Cli.h"
 #include "cli/ConsoleView.h"
 #include "cli/DongleSession.h"
+#include "cli/StartValues.h"
+#include "platform/Format.h"
 #include "platform/MessageBox.h"
 
 namespace tolvik {
 
 namespace {
 
-// The values the window has after its start-up sequence, without a settings file:
-// USB port, program and verify on, mass erase off, the calculated checksum.
-void WriteCommandStartValues(uint8_t variant) {
-  ProjectState& s = projectState;
-  ResetProjectState(s);
-  WriteStartupDefaults(s, variant);
-  s.commPort = 1;
-  s.massEraseEnabled = 0;
-  s.programEnabled = 1;
-  s.verifyEnabled = 1;
-  s.checksumSource = 0;
-}
-
-// Message boxes raised anywhere in the core print on stderr while a command runs.
-class ConsoleMessageBoxes {
+// Message boxes raised anywhere in the core go to the command's output while it runs.
+class CommandMessageBoxes {
  public:
-  ConsoleMessageBoxes() {
-    SetMessageBoxSink([](const std::string& text) { PrintMessageBox(std::cout, std::cerr, text); });
+  explicit CommandMessageBoxes(CommandOutput& output) {
+    SetMessageBoxSink([&output](const std::string& text) { output.MessageBox(text); });
   }
-  ~ConsoleMessageBoxes() { SetMessageBoxSink({}); }
-  ConsoleMessageBoxes(const ConsoleMessageBoxes&) = delete;
-  ConsoleMessageBoxes& operator=(const ConsoleMessageBoxes&) = delete;
+  ~CommandMessageBoxes() { SetMessageBoxSink({}); }
+  CommandMessageBoxes(const CommandMessageBoxes&) = delete;
+  CommandMessageBoxes& operator=(const CommandMessageBoxes&) = delete;
+};
+
+class ConsoleOutput final : public CommandOutput {
+ public:
+  DialogView& View() override { return view_; }
+  void MessageBox(const std::string& cp1252) override {
+    PrintMessageBox(std::cout, std::cerr, cp1252);
+  }
+  void CommandError(const std::string& utf8) override {
+    std::cout.flush();
+    std::cerr << "tolvik: " << utf8 << std::endl;
+  }
+  void ModeledTime(double seconds) override {
+    std::cout << Format("modeled time: %.2f s", seconds) << std::endl;
+  }
+
+ private:
+  ConsoleView view_{std::cout, std::cerr};
 };
 
 }  // namespace
 
-int RunDongleCommand(const DongleOptions& options, const DongleWork& work) {
+int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const DongleWork& work) {
   if (options.SimOptionsWithoutSimulator()) {
-    std::cerr << "tolvik: the --sim-* options need --simulate (or --backend sim)" << std::endl;
+    output.CommandError("the --sim-* options need --simulate (or --backend sim)");
     return kExitUsage;
   }
-  ConsoleMessageBoxes boxes;
+  CommandMessageBoxes boxes(output);
   std::string error;
   int status = kExitOk;
   std::unique_ptr<DongleSession> session = DongleSession::Open(options, error, status);
   if (!session) {
-    std::cerr << "tolvik: " << error << std::endl;
+    output.CommandError(error);
     return status;
   }
 
   WriteCommandStartValues(options.Variant());
-  ConsoleView view(std::cout, std::cerr);
   {
-    DownloaderDialog dialog(view, options.Variant());
-    status = work(dialog);
+    DownloaderDialog dialog(output.View(), options.Variant());
+    status = work(dialog, *session);
     dialog.RequestClose();
   }
-  std::cout.flush();
-  if (!session->Finish(std::cout, error)) {
-    std::cerr << "tolvik: " << error << std::endl;
+  if (!session->SaveSimulatedFlash(error)) {
+    output.CommandError(error);
     if (status == kExitOk) status = kExitFailed;
   }
+  if (const std::optional<double> seconds = session->ModeledSecondsToShow()) {
+    output.ModeledTime(*seconds);
+  }
   return status;
+}
+
+int RunDongleCommand(const DongleOptions& options, const DongleWork& work) {
+  ConsoleOutput output;
+  return RunDongleCommand(options, output, work);
 }
 
 }  // namespace tolvik

@@ -48,7 +48,8 @@ std::unique_ptr<DongleSession> DongleSession::Open(const DongleOptions& options,
     }
     device = session->trace_.get();
   }
-  SetDongleDevice(device);
+  session->counter_ = std::make_unique<RequestCounter>(*device);
+  SetDongleDevice(session->counter_.get());
   SetDongleSerial(options.serial);
   if (options.timeoutSeconds) {
     SetAnswerTimeoutMs(static_cast<uint32_t>(std::lround(*options.timeoutSeconds * 1000.0)));
@@ -83,22 +84,32 @@ int DongleSession::OpenSimulator(std::string& error) {
 }
 
 int DongleSession::Finish(std::ostream& out, std::string& error) {
-  int result = 1;
+  const int saved = SaveSimulatedFlash(error);
+  if (const std::optional<double> seconds = ModeledSecondsToShow()) {
+    out << Format("modeled time: %.2f s", *seconds) << std::endl;
+  }
+  return saved;
+}
+
+int DongleSession::SaveSimulatedFlash(std::string& error) {
   if (simulator_ && !options_.simFlashOut.empty() &&
       !SaveFlashFile(options_.simFlashOut, simulator_->Flash(), error)) {
     error = "--sim-flash-out: " + error;
-    result = 0;
+    return 0;
   }
-  if (simulator_ && options_.simTime) {
-    out << Format("modeled time: %.2f s", simulator_->ModeledSeconds()) << std::endl;
-  }
-  return result;
+  return 1;
+}
+
+std::optional<double> DongleSession::ModeledSecondsToShow() const {
+  if (!simulator_ || !options_.simTime) return std::nullopt;
+  return simulator_->ModeledSeconds();
 }
 
 DongleSession::~DongleSession() {
   SetDongleDevice(nullptr);
   SetDongleSerial(kDongleSerial);
   SetAnswerTimeoutMs(kDefaultAnswerTimeoutMs);
+  counter_.reset();
   trace_.reset();
   simulator_.reset();
   hardware_.reset();

@@ -1,9 +1,11 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "cli/DongleOptions.h"
+#include "cli/RequestCounter.h"
 #include "link/FtDevice.h"
 #include "link/TraceDevice.h"
 #include "platform/Clock.h"
@@ -15,7 +17,8 @@ namespace tolvik {
 // a real one through libftdi or the vendor library, or the simulator (on a virtual
 // clock unless --sim-realtime), optionally traced to a file. While the session
 // lives its device is the link's dongle and its serial number and answer time
-// limit are the link's; everything is put back when it ends.
+// limit are the link's; everything is put back when it ends. Every request to the
+// device is counted.
 class DongleSession {
  public:
   // nullptr when the options cannot be carried out; `error` says why and
@@ -29,10 +32,17 @@ class DongleSession {
   // The simulated dongle, or nullptr for real hardware.
   SimulatedDongle* Simulator() { return simulator_.get(); }
 
+  // The requests written to the dongle so far.
+  const RequestCounter& Requests() const { return *counter_; }
+
   // After the command (also after a failure): writes the simulated flash where
   // --sim-flash-out asks and prints "modeled time: ..." for --sim-time, as the
   // last line. Returns 0 with `error` set when the flash file cannot be written.
   int Finish(std::ostream& out, std::string& error);
+  // The two halves of Finish, for a front end that shows the time its own way:
+  // the flash file, and the simulator's modelled time when --sim-time asks for it.
+  int SaveSimulatedFlash(std::string& error);
+  std::optional<double> ModeledSecondsToShow() const;
 
  private:
   explicit DongleSession(const DongleOptions& options) : options_(options) {}
@@ -44,6 +54,7 @@ class DongleSession {
   std::unique_ptr<SimulatedDongle> simulator_;
   std::unique_ptr<FtDevice> hardware_;
   std::unique_ptr<TraceDevice> trace_;
+  std::unique_ptr<RequestCounter> counter_;
 };
 
 }  // namespace tolvik

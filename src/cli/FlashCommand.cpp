@@ -1,83 +1,144 @@
 #include <CLI/CLI.hpp>
-#include <map>
+#include <iostream>
 #include <memory>
 
 #include "app/ProjectState.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DongleCommand.h"
+#include "cli/DongleSession.h"
+#include "cli/FlashFlags.h"
+#include "cli/FlashTracker.h"
+#include "cli/JsonReport.h"
+#include "cli/TerminalReport.h"
+#include "cli/TrackingView.h"
+#include "platform/Clock.h"
 
 namespace tolvik {
 
 namespace {
 
+constexpr double kSecondsPerMs = 0.001;
+
 struct FlashOptions {
   DongleOptions dongle;
   std::string file;
-  bool massErase = false;
-  bool noProgram = false;
-  bool noVerify = false;
-  uint32_t checksumSource = 0;
-  bool run = false;
+  FlashFlags flags;
+  bool json = false;
+  bool quiet = false;
 };
 
-// Highest address a download accepts, as the sequences check it before programming.
-constexpr uint32_t kI2cLastAddress = 0x0F7FF;
-constexpr uint32_t kLinSmallFlashLastAddress = 0x877FF;
-constexpr uint32_t kLinLargeFlashLastAddress = 0x977FF;
+// The flash's window and output: what the core shows goes through the tracker to
+// the report.
+class FlashOutput final : public CommandOutput {
+ public:
+  FlashOutput(FlashTracker& tracker, FlashReport& report)
+      : tracker_(tracker), report_(report), view_(tracker) {}
+  DialogView& View() override { return view_; }
+  void MessageBox(const std::string& cp1252) override { tracker_.OnMessageBox(cp1252); }
+  void CommandError(const std::string& utf8) override { report_.CommandError(utf8); }
+  void ModeledTime(double seconds) override { modeledSeconds = seconds; }
 
-bool FileExceedsFlash(const ProjectState& s) {
-  if (s.linVariant != kLinVariant) return s.lastAddress > kI2cLastAddress;
-  if (s.largeFlash == 0) return s.lastAddress > kLinSmallFlashLastAddress;
-  if (s.largeFlash == 1) return s.lastAddress > kLinLargeFlashLastAddress;
-  return false;
-}
+  std::optional<double> modeledSeconds;
+
+ private:
+  FlashTracker& tracker_;
+  FlashReport& report_;
+  TrackingView view_;
+};
 
 // A failed download is the file's fault when the file gave nothing to download
 // (unreadable, or no data records) or reaches past the target's flash; the
 // sequence has already said which through its messages.
-int FailedDownloadStatus() {
+bool FileGaveNothingToFlash() {
   const ProjectState& s = projectState;
-  if (s.hexByteCount == 0 || FileExceedsFlash(s)) return kExitUsage;
-  return kExitFailed;
+  return s.hexByteCount == 0 || FileExceedsFlash(s);
 }
 
-int Flash(const FlashOptions& o, DownloaderDialog& dialog) {
+// Start, Flash and, when asked, Run, as the window's buttons do them. Fills in the
+// outcome's phase and, after a good download, its bytes and time.
+int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker,
+          FlashOutcome& outcome) {
   ProjectState& s = projectState;
   s.hexFilePath = o.file;
-  s.massEraseEnabled = o.massErase ? 1 : 0;
-  s.programEnabled = o.noProgram ? 0 : 1;
-  s.verifyEnabled = o.noVerify ? 0 : 1;
-  s.checksumSource = o.checksumSource;
+  ApplyFlashFlags(o.flags, s);
 
+  tracker.Begin(FlashPhase::kConnect);
   if (!dialog.OnStart()) return kExitNotConnected;
-  if (!dialog.OnFlash()) return FailedDownloadStatus();
+
+  tracker.Begin(FlashPhase::kLoad);
+  const uint32_t startMs = ActiveClock().TickMs();
+  const int downloaded = dialog.OnFlash();
+  const uint32_t elapsedMs = ActiveClock().TickMs() - startMs;
+  // A line the reader dropped for its checksum leaves the flash without it, however
+  // the rest went: the window's download carries on, the command does not pass it.
+  if (tracker.LoadDroppedALine() || (!downloaded && FileGaveNothingToFlash())) {
+    outcome.phase = FlashPhase::kLoad;
+    return kExitUsage;
+  }
+  if (!downloaded) return kExitFailed;
+  tracker.CompletePhase();
+  outcome.bytesWritten = s.programEnabled == 1 ? s.hexByteCount : 0;
+  outcome.seconds = elapsedMs * kSecondsPerMs;
+
   // A program that did not download completely is never started.
-  if (o.run && !dialog.OnRun()) return kExitFailed;
+  if (o.flags.run) {
+    tracker.Begin(FlashPhase::kRun);
+    if (!dialog.OnRun()) return kExitFailed;
+    tracker.CompletePhase();
+  }
   return kExitOk;
+}
+
+int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
+  std::unique_ptr<FlashReport> report;
+  if (o.json) {
+    report = std::make_unique<JsonReport>(std::cout);
+  } else {
+    report = std::make_unique<TerminalReport>(std::cout, std::cerr, terminal, o.quiet);
+  }
+  FlashTracker tracker(*report);
+  FlashOutput output(tracker, *report);
+  FlashOutcome outcome;
+  bool connecting = false;
+  outcome.status =
+      RunDongleCommand(o.dongle, output, [&](DownloaderDialog& dialog, DongleSession& session) {
+        connecting = true;
+        tracker.CountRequestsOn(session.Requests());
+        const int status = Flash(o, dialog, tracker, outcome);
+        if (!outcome.phase) outcome.phase = tracker.Phase();
+        tracker.Stop();
+        return status;
+      });
+  // A dongle that could not even be set up fails the connect.
+  if (!connecting && outcome.status == kExitNotConnected) outcome.phase = FlashPhase::kConnect;
+  outcome.phases = tracker.Figures();
+  outcome.modeledSeconds = output.modeledSeconds;
+  report->Result(outcome);
+  return outcome.status;
 }
 
 }  // namespace
 
-CommandAction AddFlashCommand(CLI::App& app) {
+CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal) {
   CLI::App* command = app.add_subcommand(
       "flash", "connect, then erase, program and verify the target's flash with FILE");
   auto o = std::make_shared<FlashOptions>();
   command->add_option("FILE", o->file, "Intel HEX file")->required()->check(CLI::ExistingFile);
   AddDongleOptions(*command, o->dongle);
-  command->add_flag("--mass-erase", o->massErase, "erase the whole flash first");
-  command->add_flag("--no-program", o->noProgram, "do not program");
-  command->add_flag("--no-verify", o->noVerify, "do not verify");
-  const std::map<std::string, uint32_t> sources{{"calculated", 0}, {"development", 1}, {"file", 2}};
-  command
-      ->add_option("--checksum", o->checksumSource,
-                   "LIN: word at image offset 0x14: calculated, development or file")
-      ->transform(CLI::CheckedTransformer(sources))
-      ->default_str("calculated");
-  command->add_flag("--run", o->run, "start the program after a successful download");
-  return [o] {
-    return RunDongleCommand(o->dongle, [o](DownloaderDialog& dialog) { return Flash(*o, dialog); });
-  };
+  AddFlashFlags(*command, o->flags);
+  command->add_flag("--json", o->json,
+                    "one JSON object a line on stdout for each log line, message, progress "
+                    "step and the result; nothing else on stdout");
+  command->add_flag("-q,--quiet", o->quiet, "show only message boxes, errors and the result");
+  command->footer(
+      "Log lines go to stdout, message boxes to stderr as \"tolvik: TEXT\", progress and the\n"
+      "result line to stderr: \"flashed N bytes in T s (R kB/s)\" or \"failed during PHASE\n"
+      "(exit N)\".\n"
+      "Exit status: 0 flashed (and started with --run); 1 a download or run failed;\n"
+      "2 the command line is wrong, or FILE cannot be read, holds no data, reaches past\n"
+      "the flash or has a line with a bad checksum; 3 no dongle or target answered.");
+  return [o, terminal] { return RunFlash(*o, terminal); };
 }
 
 }  // namespace tolvik

@@ -8,17 +8,16 @@
 #include "app/ProjectState.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "image/HexReader.h"
+#include "cli/FileLoad.h"
 #include "image/ImageChecksum.h"
-#include "image/RecordTable.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
-#include "platform/MessageBox.h"
 
 namespace tolvik {
 namespace {
 
-// The file could not be opened, held no data records, or was refused.
+// The file could not be opened, held no data records, was refused, or a line of it
+// was dropped for its checksum.
 constexpr int kExitNothingLoaded = kExitUsage;
 // The word at 0x14 that `info` shows is the calculated one, whatever a user configured.
 constexpr uint32_t kCalculatedChecksumSource = 0;
@@ -27,24 +26,6 @@ struct InfoOptions {
   std::string file;
   std::string variant = "i2c";
   bool smallFlash = false;
-};
-
-// The message boxes of the load, in order, as the terminal shows them.
-class StderrBoxes {
- public:
-  StderrBoxes() {
-    SetMessageBoxSink([this](const std::string& text) {
-      std::cerr << "tolvik: " << Cp1252ToUtf8(text) << std::endl;
-      ++count_;
-    });
-  }
-  ~StderrBoxes() { SetMessageBoxSink({}); }
-  StderrBoxes(const StderrBoxes&) = delete;
-  StderrBoxes& operator=(const StderrBoxes&) = delete;
-  int Count() const { return count_; }
-
- private:
-  int count_ = 0;
 };
 
 // The marked pages as ascending ranges: "0-40,120"; "none" when no page is marked.
@@ -78,15 +59,11 @@ int ShowInfo(const InfoOptions& options) {
   if (options.smallFlash) state.largeFlash = 0;
   state.hexFilePath = options.file;
 
-  StderrBoxes boxes;
-  LoadHexFile();
-  if (lin) {
-    ClearFileWord14();
-    BuildFlashImage();
-  }
+  const LoadReport load = LoadLikeADownload(
+      [](const std::string& text) { std::cerr << "tolvik: " << Cp1252ToUtf8(text) << std::endl; });
   if (state.hexByteCount == 0) {
     // A box has said why, unless the file was readable and simply held no data.
-    if (boxes.Count() == 0) std::cerr << "tolvik: no data records in " << options.file << std::endl;
+    if (load.boxes == 0) std::cerr << "tolvik: no data records in " << options.file << std::endl;
     return kExitNothingLoaded;
   }
 
@@ -101,7 +78,9 @@ int ShowInfo(const InfoOptions& options) {
               << Format("calculated checksum: 0x%08X\n", ApplyImageChecksum());
   }
   std::cout.flush();
-  return kExitOk;
+  // What is shown is the file without the dropped line; a download would not hold
+  // the file either.
+  return load.droppedLine ? kExitNothingLoaded : kExitOk;
 }
 
 }  // namespace
@@ -115,7 +94,8 @@ CommandAction AddInfoCommand(CLI::App& app) {
       "Prints records, bytes, last address, used pages and the marked pages; with\n"
       "--variant lin also the file's own word at 0x14 and the calculated checksum word.\n"
       "Message boxes of the load go to stderr as \"tolvik: TEXT\".\n"
-      "Exit status: 0 data loaded; 2 the file cannot be opened, holds no data or is refused.");
+      "Exit status: 0 data loaded; 2 the file cannot be opened, holds no data, is refused\n"
+      "or has a line with a bad checksum (the rest is shown as loaded).");
   auto options = std::make_shared<InfoOptions>();
   command->add_option("FILE", options->file, "Intel HEX file")->required();
   command->add_option("--variant", options->variant, "i2c (DORMEX) or lin (VELKAN)")

@@ -13,7 +13,7 @@ CommandAction AddRunCommand(CLI::App& app) {
   auto options = std::make_shared<DongleOptions>();
   AddDongleOptions(*command, *options);
   return [options] {
-    return RunDongleCommand(*options, [](DownloaderDialog& dialog) {
+    return RunDongleCommand(*options, [](DownloaderDialog& dialog, DongleSession&) {
       if (!dialog.OnStart()) return kExitNotConnected;
       return dialog.OnRun() ? kExitOk : kExitFailed;
     });

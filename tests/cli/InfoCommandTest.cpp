@@ -27,7 +27,8 @@ CliResult RunTolvik(std::vector<std::string> args) {
   std::ostringstream out, err;
   std::streambuf* realOut = std::cout.rdbuf(out.rdbuf());
   std::streambuf* realErr = std::cerr.rdbuf(err.rdbuf());
-  const int status = RunCli(static_cast<int>(args.size()), argv.data());
+  // Not a terminal, whatever the test runner's standard error is.
+  const int status = RunCli(static_cast<int>(args.size()), argv.data(), TerminalTraits{});
   std::cout.rdbuf(realOut);
   std::cerr.rdbuf(realErr);
   return {status, out.str(), err.str()};
@@ -41,13 +42,15 @@ class InfoCommandTest : public ::testing::Test {
   ScratchDir dir;
 };
 
-TEST_F(InfoCommandTest, I2cFileShowsItsRecordsAndPages) {
+TEST_F(InfoCommandTest, I2cFileShowsItsRecordsAndPagesAndFailsForTheDroppedLine) {
   const std::string file =
       dir.Write("a.hex", {DataLine(0x0000, Bytes(16, 1)), DataLine(0x0010, Bytes(16, 2)),
                           WithBadChecksum(DataLine(0x0200, Bytes(16, 3))),
                           DataLine(0x0400, Bytes(16, 4)), DataLine(0x07F8, Bytes(8, 5)), kEndLine});
   const CliResult r = RunTolvik({"info", file});
-  EXPECT_EQ(r.status, 0);
+  // The file is shown as loaded, without the dropped line; a download would not
+  // hold the file either.
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out,
             "records: 4\n"
             "bytes: 56\n"

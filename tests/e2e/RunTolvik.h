@@ -23,7 +23,8 @@ inline TolvikOutcome RunTolvik(std::vector<std::string> args) {
   std::ostringstream out, err;
   std::streambuf* realOut = std::cout.rdbuf(out.rdbuf());
   std::streambuf* realErr = std::cerr.rdbuf(err.rdbuf());
-  const int status = RunCli(static_cast<int>(args.size()), argv.data());
+  // Not a terminal, whatever the test runner's standard error is.
+  const int status = RunCli(static_cast<int>(args.size()), argv.data(), TerminalTraits{});
   std::cout.rdbuf(realOut);
   std::cerr.rdbuf(realErr);
   return {status, out.str(), err.str()};

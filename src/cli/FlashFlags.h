@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+namespace CLI {
+class App;
+}
+
+namespace tolvik {
+
+class ProjectState;
+
+// The options of a download that `flash` and `plan` share.
+struct FlashFlags {
+  bool massErase = false;
+  bool noProgram = false;
+  bool noVerify = false;
+  uint32_t checksumSource = 0;  // 0 calculated, 1 development, 2 the file's own
+  bool run = false;
+};
+
+void AddFlashFlags(CLI::App& command, FlashFlags& flags);
+
+// The download options of the window's configuration, as the flags set them.
+void ApplyFlashFlags(const FlashFlags& flags, ProjectState& state);
+
+// The file's data reach past the flash the target has (the sequences refuse it
+// before programming).
+bool FileExceedsFlash(const ProjectState& state);
+
+}  // namespace tolvik

@@ -1,0 +1,64 @@
+#include "cli/JsonReport.h"
+
+#include "cli/JsonLine.h"
+#include "platform/Cp1252.h"
+
+namespace tolvik {
+
+std::string PhaseFiguresJson(const std::vector<PhaseFigures>& phases) {
+  std::string array = "[";
+  for (const PhaseFigures& figures : phases) {
+    if (array.size() > 1) array += ',';
+    array += JsonObject()
+                 .Text("phase", PhaseName(figures.phase))
+                 .Number("requests", figures.requests)
+                 .Number("bytes", static_cast<int64_t>(figures.bytes))
+                 .Decimal("seconds", figures.seconds)
+                 .Str();
+  }
+  return array + "]";
+}
+
+void JsonReport::LogLine(const std::string& cp1252) {
+  Emit(JsonObject().Text("event", "log").Text("text", Cp1252ToUtf8(cp1252)).Str());
+}
+
+void JsonReport::MessageBox(const std::string& cp1252) {
+  Emit(JsonObject().Text("event", "message").Text("text", Cp1252ToUtf8(cp1252)).Str());
+}
+
+void JsonReport::CommandError(const std::string& utf8) {
+  Emit(JsonObject().Text("event", "error").Text("text", utf8).Str());
+}
+
+void JsonReport::Progress(FlashPhase phase, int percent) {
+  Emit(JsonObject()
+           .Text("event", "progress")
+           .Text("phase", PhaseName(phase))
+           .Number("percent", percent)
+           .Str());
+}
+
+void JsonReport::Result(const FlashOutcome& outcome) {
+  JsonObject result;
+  result.Text("event", "result").Number("status", outcome.status);
+  if (outcome.phase) {
+    result.Text("phase", PhaseName(*outcome.phase));
+  } else {
+    result.Null("phase");
+  }
+  if (outcome.status == 0) {
+    result.Number("bytes", static_cast<int64_t>(outcome.bytesWritten))
+        .Decimal("seconds", outcome.seconds);
+  }
+  result.Raw("phases", PhaseFiguresJson(outcome.phases));
+  if (outcome.modeledSeconds) result.Decimal("modeled_seconds", *outcome.modeledSeconds);
+  Emit(result.Str());
+}
+
+void JsonReport::Emit(const std::string& line) {
+  // Flushed line by line: a program following the stream sees each event at once.
+  out_ << line << std::endl;
+}
+
+}  // namespace tolvik

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "e2e/HexImage.h"
+#include "e2e/Json.h"
+#include "e2e/RunTolvik.h"
+#include "e2e/ScratchDir.h"
+
+namespace tolvik::e2e {
+namespace {
+
+const std::string kExamples =
+    (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples").string();
+
+const std::set<std::string> kBarPhases = {"mass erase", "page erase", "programming", "verify"};
+
+// What `tolvik flash` is told in these tests, and the same again with --json.
+std::vector<std::string> FlashArgs(std::vector<std::string> args, bool json) {
+  args.insert(args.begin(), {"flash", "--simulate"});
+  if (json) args.push_back("--json");
+  return args;
+}
+
+class FlashOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HexImage().Fill(0, 16, 1).WriteTo(dir.Path() / "one.hex");
+    HexImage().Fill(0x80000, 16, 1).WriteTo(dir.Path() / "one-lin.hex");
+    HexImage().Fill(0xF7F0, 32, 5).WriteTo(dir.Path() / "too-long.hex");
+    HexImage().WriteTo(dir.Path() / "empty.hex");
+  }
+  ScratchDir dir;
+};
+
+TEST_F(FlashOutputTest, SuccessEndsWithTheSummaryLine) {
+  const std::regex summary(R"(flashed (\d+) bytes in (\d+\.\d) s \((\d+\.\d) kB/s\))");
+  for (const auto& [variant, file, bytes] :
+       {std::tuple{"i2c", "dormex-demo.hex", 7104}, std::tuple{"lin", "velkan-demo.hex", 4544}}) {
+    SCOPED_TRACE(file);
+    const std::vector<std::string> args{"--variant", variant, "--sim-time", kExamples + "/" + file};
+    const TolvikOutcome text = RunTolvik(FlashArgs(args, false));
+    const TolvikOutcome json = RunTolvik(FlashArgs(args, true));
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::smatch m;
+    const std::string last = Lines(text.err).back();
+    ASSERT_TRUE(std::regex_match(last, m, summary)) << last;
+    // The time is that of the download on the simulator's clock, as the JSON
+    // result gives it to the millisecond.
+    const JsonValue result = JsonLines(json.out).back();
+    ASSERT_EQ(result["event"].text, "result");
+    EXPECT_EQ(std::stoi(m[1]), bytes);
+    EXPECT_EQ(result["bytes"].number, bytes);
+    const double seconds = result["seconds"].number;
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_NEAR(std::stod(m[2]), seconds, 0.05);
+    EXPECT_NEAR(std::stod(m[3]), bytes / seconds / 1000.0, 0.05);
+    // --sim-time still ends stdout; it counts the connect too.
+    const std::string modeled = Lines(text.out).back();
+    ASSERT_EQ(modeled.rfind("modeled time: ", 0), 0u) << modeled;
+    EXPECT_NEAR(std::stod(modeled.substr(14)), result["modeled_seconds"].number, 0.005);
+    EXPECT_GT(result["modeled_seconds"].number, seconds);
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* phase;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureLine : public FlashOutputTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// One page of firmware: I2C requests 1 to 4 connect, then page erase (5), write (6),
+// verify (7) and run (8). LIN requests 1 to 6 connect, then erase and its status
+// (7, 8), write command and data (9, 10), verify and its status (11, 12), the
+// checksum word's four (13 to 16) and the restart (17).
+TEST_P(FailureLine, NamesThePhaseThatFailed) {
+  const FailureCase& c = GetParam();
+  std::vector<std::string> args = c.args;
+  for (std::string& arg : args) {
+    if (arg.find(".hex") != std::string::npos) arg = dir / arg;
+  }
+  const TolvikOutcome text = RunTolvik(FlashArgs(args, false));
+  EXPECT_EQ(text.status, c.status);
+  EXPECT_EQ(Lines(text.err).back(),
+            std::string("failed during ") + c.phase + " (exit " + std::to_string(c.status) + ")")
+      << text.err;
+
+  const TolvikOutcome json = RunTolvik(FlashArgs(args, true));
+  EXPECT_EQ(json.status, c.status);
+  const JsonValue result = JsonLines(json.out).back();
+  EXPECT_EQ(result["event"].text, "result");
+  EXPECT_EQ(result["status"].number, c.status);
+  EXPECT_EQ(result["phase"].text, c.phase);
+  EXPECT_FALSE(result.Has("bytes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, FailureLine,
+    ::testing::Values(
+        FailureCase{"Connect", {"--sim-dongle", "garbage", "one.hex"}, 3, "connect"},
+        FailureCase{"LoadEmpty", {"empty.hex"}, 2, "load"},
+        FailureCase{"LoadTooLong", {"too-long.hex"}, 2, "load"},
+        FailureCase{
+            "MassErase", {"--mass-erase", "--sim-fault", "nak@5", "one.hex"}, 1, "mass erase"},
+        FailureCase{"PageErase", {"--sim-fault", "nak@5", "one.hex"}, 1, "page erase"},
+        FailureCase{"Programming", {"--sim-fault", "silence@6", "one.hex"}, 1, "programming"},
+        FailureCase{"Verify", {"--sim-fault", "nak@7", "one.hex"}, 1, "verify"},
+        FailureCase{"Run", {"--run", "--sim-fault", "nak@8", "one.hex"}, 1, "run"},
+        FailureCase{
+            "LinVerify", {"--variant", "lin", "--sim-fault", "nak@11", "one-lin.hex"}, 1, "verify"},
+        FailureCase{"LinChecksumWord",
+                    {"--variant", "lin", "--sim-fault", "nak@14", "one-lin.hex"},
+                    1,
+                    "checksum word"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlashOutputTest, QuietShowsOnlyBoxesAndTheResult) {
+  TolvikOutcome r = RunTolvik({"flash", "--simulate", "--quiet", dir / "one.hex"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_EQ(r.err.rfind("flashed 16 bytes in ", 0), 0u) << r.err;
+
+  r = RunTolvik({"flash", "--simulate", "-q", "--sim-fault", "nak@6", dir / "one.hex"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "tolvik:    Error at 0x0 - 0x10 \n Download aborted.\n"
+            "failed during programming (exit 1)\n");
+}
+
+TEST_F(FlashOutputTest, ProgressOffATerminalIsAWholeLineEveryTenPercent) {
+  const TolvikOutcome r =
+      RunTolvik({"flash", "--simulate", "--mass-erase", kExamples + "/dormex-demo.hex"});
+  ASSERT_EQ(r.status, 0);
+  const std::regex progress(R"((mass erase|page erase|programming|verify) (\d+)%)");
+  std::vector<std::string> phases;
+  int lastPercent = 0;
+  const std::vector<std::string> lines = Lines(r.err);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, progress)) << lines[i];
+    const int percent = std::stoi(m[2]);
+    if (phases.empty() || phases.back() != m[1]) {
+      if (!phases.empty()) {
+        EXPECT_EQ(lastPercent, 100) << phases.back();
+      }
+      phases.push_back(m[1]);
+    } else {
+      EXPECT_GT(percent / 10, lastPercent / 10) << lines[i];
+    }
+    lastPercent = percent;
+  }
+  EXPECT_EQ(lastPercent, 100);
+  EXPECT_EQ(phases, (std::vector<std::string>{"mass erase", "programming", "verify"}));
+  EXPECT_EQ(r.err.find('\r'), std::string::npos);
+}
+
+// The JSON stream says what the terminal says, one object a line.
+void ExpectSameStory(const TolvikOutcome& text, const TolvikOutcome& json) {
+  EXPECT_EQ(json.status, text.status);
+  EXPECT_EQ(json.err, "");
+  const std::vector<JsonValue> events = JsonLines(json.out);
+  ASSERT_FALSE(events.empty());
+  std::vector<std::string> logs;
+  size_t boxAt = 0;
+  std::string phase;
+  int percent = -1;
+  std::set<std::string> phases;
+  std::set<std::string> between;  // phases that showed a value between 0 and 100
+  for (size_t i = 0; i < events.size(); ++i) {
+    const JsonValue& e = events[i];
+    ASSERT_EQ(e.kind, JsonValue::Kind::kObject) << e.text;
+    const std::string& kind = e["event"].text;
+    if (kind == "log") {
+      logs.push_back(e["text"].text);
+    } else if (kind == "message") {
+      // In the order the terminal shows them, converted the same way.
+      const std::string shown = "tolvik: " + e["text"].text + "\n";
+      boxAt = text.err.find(shown, boxAt);
+      ASSERT_NE(boxAt, std::string::npos) << shown;
+    } else if (kind == "progress") {
+      const int p = static_cast<int>(e["percent"].number);
+      ASSERT_TRUE(p >= 0 && p <= 100) << p;
+      if (e["phase"].text != phase) {
+        EXPECT_EQ(p, 0) << "a phase begins at 0: " << e["phase"].text;
+        phase = e["phase"].text;
+        phases.insert(phase);
+      } else {
+        EXPECT_GT(p, percent) << "only changes are reported, and a phase never goes back";
+      }
+      if (p > 0 && p < 100) between.insert(phase);
+      percent = p;
+    } else {
+      ASSERT_EQ(kind, "result") << "unknown event";
+      ASSERT_EQ(i, events.size() - 1) << "the result comes last";
+      EXPECT_EQ(e["status"].number, json.status);
+      EXPECT_EQ(e["phases"].kind, JsonValue::Kind::kArray);
+    }
+  }
+  EXPECT_EQ(events.back()["event"].text, "result");
+  EXPECT_EQ(logs, Lines(text.out));
+  // Where the window's bar moves, so does the reported percentage.
+  for (const std::string& name : phases) {
+    EXPECT_TRUE(!kBarPhases.count(name) || between.count(name)) << name;
+  }
+}
+
+TEST_F(FlashOutputTest, JsonStreamCarriesEveryLineBoxAndProgressStep) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--variant", "lin", "--mass-erase", "--run", kExamples + "/velkan-demo.hex"},
+      {kExamples + "/dormex-demo.hex"},
+      // A box with a line feed in it, and a log line with the acute accent.
+      {dir / "too-long.hex"},
+      {"--serial", "12345678", dir / "one.hex"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args.back());
+    ExpectSameStory(RunTolvik(FlashArgs(args, false)), RunTolvik(FlashArgs(args, true)));
+  }
+  const TolvikOutcome accent = RunTolvik(FlashArgs({"--serial", "1", dir / "one.hex"}, true));
+  EXPECT_NE(accent.out.find("Can\u00B4t find USB-Dongle"), std::string::npos) << accent.out;
+  const TolvikOutcome box = RunTolvik(FlashArgs({dir / "too-long.hex"}, true));
+  EXPECT_NE(box.out.find("addressrange \\n Download aborted."), std::string::npos) << box.out;
+}
+
+TEST_F(FlashOutputTest, JsonResultCountsEveryRequestOfEachPhase) {
+  const TolvikOutcome r =
+      RunTolvik(FlashArgs({"--variant", "lin", "--run", "--trace", dir / "trace.txt", "--sim-time",
+                           kExamples + "/velkan-demo.hex"},
+                          true));
+  ASSERT_EQ(r.status, 0);
+  const JsonValue result = JsonLines(r.out).back();
+  std::vector<std::string> names;
+  double requests = 0;
+  double seconds = 0;
+  for (const JsonValue& p : result["phases"].items) {
+    names.push_back(p["phase"].text);
+    requests += p["requests"].number;
+    seconds += p["seconds"].number;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"connect", "load", "page erase", "programming",
+                                             "verify", "checksum word", "run"}));
+  std::ifstream trace(dir.Path() / "trace.txt");
+  double written = 0;
+  for (std::string line; std::getline(trace, line);)
+    written += line.find(" Write ") != std::string::npos;
+  EXPECT_EQ(requests, written);
+  // The phases cover the whole modelled run.
+  EXPECT_NEAR(seconds, result["modeled_seconds"].number, 0.002);
+}
+
+// A line whose checksum does not add up is dropped and the rest downloaded, as in
+// the window; the command then fails on the load.
+class DroppedLine : public FlashOutputTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DroppedLine, DownloadRunsAsTheWindowsThenExitsTwo) {
+  const bool lin = GetParam();
+  const uint32_t base = lin ? 0x80000 : 0;
+  HexImage whole;
+  whole.Fill(base, 64, 3);
+  HexImage without;
+  without.Fill(base, 16, 3).Fill(base + 32, 32, static_cast<uint8_t>(3 + 32 * 7));
+  whole.WriteTo(dir.Path() / "bad.hex");
+  // Spoil the checksum of the second data record (bytes 16 to 31).
+  std::ifstream in(dir.Path() / "bad.hex");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  in.close();
+  const size_t spoilt = lin ? 2 : 1;  // after the segment record in LIN
+  std::string& line = lines[spoilt];
+  line[line.size() - 2] = line[line.size() - 2] == '0' ? '1' : '0';
+  std::ofstream(dir.Path() / "bad.hex") << [&] {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+  }();
+
+  const std::vector<std::string> variant =
+      lin ? std::vector<std::string>{"--variant", "lin"} : std::vector<std::string>{};
+  auto args = variant;
+  args.insert(args.end(), {"--run", "--sim-flash-out", dir / "out.bin", dir / "bad.hex"});
+  const TolvikOutcome r = RunTolvik(FlashArgs(args, false));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("tolvik: checksum failure\n"), std::string::npos) << r.err;
+  EXPECT_EQ(Lines(r.err).back(), "failed during load (exit 2)");
+  // The download went through to its end; the program is not started.
+  const std::string ending = lin ? "   Writing Checksum ok" : "   Click Run to run program.";
+  EXPECT_EQ(Lines(r.out).back(), ending) << r.out;
+  std::vector<uint8_t> expected = without.ExpectedFlash(base, lin ? 96256 : 63488);
+  if (lin) HexImage::PutWord(expected, 0x14, HexImage::PageZeroSumWithoutWord14(expected));
+  EXPECT_EQ(ReadBytes(dir.Path() / "out.bin"), expected);
+
+  const TolvikOutcome json = RunTolvik(FlashArgs(args, true));
+  EXPECT_EQ(json.status, 2);
+  const JsonValue result = JsonLines(json.out).back();
+  EXPECT_EQ(result["phase"].text, "load");
+  EXPECT_EQ(result["status"].number, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, DroppedLine, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Lin" : "I2c"; });
+
+}  // namespace
+}  // namespace tolvik::e2e
