@@ -24,6 +24,7 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
   add(AddFlashCommand(app, terminal));
   add(AddRunCommand(app));
   add(AddInfoCommand(app));
+  add(AddPlanCommand(app));
 
   try {
     app.parse(argc, argv);

@@ -19,5 +19,6 @@ CommandAction AddRunCommand(CLI::App& app);
 // The flash command's progress and result line suit the terminal they go to.
 CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal);
 CommandAction AddInfoCommand(CLI::App& app);
+CommandAction AddPlanCommand(CLI::App& app);
 
 }  // namespace tolvik

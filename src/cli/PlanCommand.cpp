@@ -1,0 +1,167 @@
+// `tolvik plan FILE`: what a download of FILE would send and how long it would take,
+// before any dongle is touched.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/ProjectState.h"
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/DownloadPlan.h"
+#include "cli/FileLoad.h"
+#include "cli/FlashFlags.h"
+#include "cli/JsonLine.h"
+#include "cli/StartValues.h"
+#include "download/DownloadTexts.h"
+#include "platform/Cp1252.h"
+#include "platform/Format.h"
+
+namespace tolvik {
+namespace {
+
+constexpr double kSecondsPerMs = 0.001;
+
+struct PlanOptions {
+  std::string file;
+  std::string variant = "i2c";
+  FlashFlags flags;
+  std::string cpu = "5512";
+  bool json = false;
+};
+
+// Message boxes of the load: on stderr as "tolvik: TEXT", or as JSON events.
+void ShowBox(const PlanOptions& o, const std::string& text) {
+  if (o.json) {
+    std::cout << JsonObject().Text("event", "message").Text("text", Cp1252ToUtf8(text)).Str()
+              << std::endl;
+  } else {
+    std::cout.flush();
+    std::cerr << "tolvik: " << Cp1252ToUtf8(text) << std::endl;
+  }
+}
+
+// The command's own complaint: on stderr, or as a JSON event.
+void ShowError(const PlanOptions& o, const std::string& utf8) {
+  if (o.json) {
+    std::cout << JsonObject().Text("event", "error").Text("text", utf8).Str() << std::endl;
+  } else {
+    std::cerr << "tolvik: " << utf8 << std::endl;
+  }
+}
+
+std::string PhaseRow(const char* name, const PlannedPhase& p) {
+  return Format("%-14s %8u %10llu %9.2f s\n", name, p.requests,
+                static_cast<unsigned long long>(p.bytes), p.ms * kSecondsPerMs);
+}
+
+void PrintTable(const PlanOptions& o, const DownloadPlan& plan) {
+  const ProjectState& s = projectState;
+  std::cout << "plan for " << o.file << ": " << (o.variant == "lin" ? "LIN" : "I2C") << ", "
+            << s.hexByteCount << " bytes in " << s.hexRecordCount << " records, " << s.usedPageCount
+            << " pages\n"
+            << Format("%-14s %8s %10s %11s\n", "phase", "requests", "bytes", "time");
+  for (const PlannedPhase& p : plan.phases) std::cout << PhaseRow(PhaseName(p.phase), p);
+  std::cout << PhaseRow("total", plan.Total())
+            << "Times as the simulator models USB, dongle, bus and flash, every answer\n"
+               "positive; connecting to the dongle comes on top.\n";
+  std::cout.flush();
+}
+
+std::string PlannedPhaseJson(const PlannedPhase& p, const char* name) {
+  return JsonObject()
+      .Text("phase", name)
+      .Number("requests", p.requests)
+      .Number("bytes", static_cast<int64_t>(p.bytes))
+      .Decimal("seconds", p.ms * kSecondsPerMs)
+      .Str();
+}
+
+void PrintJson(const PlanOptions& o, const DownloadPlan& plan) {
+  const ProjectState& s = projectState;
+  std::string phases = "[";
+  for (const PlannedPhase& p : plan.phases) {
+    if (phases.size() > 1) phases += ',';
+    phases += PlannedPhaseJson(p, PhaseName(p.phase));
+  }
+  phases += "]";
+  const PlannedPhase total = plan.Total();
+  std::cout << JsonObject()
+                   .Text("event", "plan")
+                   .Text("file", o.file)
+                   .Text("variant", o.variant)
+                   .Number("bytes", s.hexByteCount)
+                   .Number("records", s.hexRecordCount)
+                   .Number("pages", s.usedPageCount)
+                   .Raw("phases", phases)
+                   .Raw("total", JsonObject()
+                                     .Number("requests", total.requests)
+                                     .Number("bytes", static_cast<int64_t>(total.bytes))
+                                     .Decimal("seconds", total.ms * kSecondsPerMs)
+                                     .Str())
+                   .Str()
+            << std::endl;
+}
+
+int Finish(const PlanOptions& o, int status) {
+  if (o.json)
+    std::cout << JsonObject().Text("event", "result").Number("status", status).Str() << std::endl;
+  return status;
+}
+
+int ShowPlan(const PlanOptions& o) {
+  ProjectState& s = projectState;
+  const bool lin = o.variant == "lin";
+  WriteCommandStartValues(lin ? kLinVariant : kI2cVariant);
+  ApplyFlashFlags(o.flags, s);
+  // Start takes the flash size from the LIN target's model letter.
+  if (lin) s.largeFlash = o.cpu == "5510" ? 0 : 1;
+  s.hexFilePath = o.file;
+
+  const LoadReport load = LoadLikeADownload([&o](const std::string& text) { ShowBox(o, text); });
+  if (s.hexByteCount == 0) {
+    // A box has said why, unless the file was readable and simply held no data.
+    if (load.boxes == 0) ShowError(o, "no data records in " + o.file);
+    return Finish(o, kExitUsage);
+  }
+  const DownloadPlan plan = PlanDownload(o.flags.run);
+  if (plan.refusedByRange) {
+    ShowBox(o, kTextAddressRangeExceeded);
+    return Finish(o, kExitUsage);
+  }
+  if (o.json) {
+    PrintJson(o, plan);
+  } else {
+    PrintTable(o, plan);
+  }
+  // The download would go on without the dropped line: the plan shows it so.
+  return Finish(o, load.droppedLine ? kExitUsage : kExitOk);
+}
+
+}  // namespace
+
+CommandAction AddPlanCommand(CLI::App& app) {
+  CLI::App* command = app.add_subcommand(
+      "plan",
+      "show what a download of FILE would send, phase by phase, and how long it would "
+      "take; no dongle needed");
+  command->footer(
+      "For each phase: the requests written to the dongle, their bytes, and the time the\n"
+      "simulator's model of USB, dongle, bus and flash expects, with every answer positive.\n"
+      "Connecting is not included. Message boxes of the load go to stderr.\n"
+      "Exit status: 0 planned; 2 FILE cannot be read, holds no data, reaches past the\n"
+      "flash or has a line with a bad checksum (the plan is shown without that line).");
+  auto o = std::make_shared<PlanOptions>();
+  command->add_option("FILE", o->file, "Intel HEX file")->required();
+  command->add_option("--variant", o->variant, "bus to the target: i2c (DORMEX) or lin (VELKAN)")
+      ->check(CLI::IsMember({"i2c", "lin"}))
+      ->capture_default_str();
+  AddFlashFlags(*command, o->flags);
+  command->add_option("--sim-cpu", o->cpu, "target model: 5510 or 5512 (LIN: the flash size)")
+      ->check(CLI::IsMember({"5510", "5512"}))
+      ->capture_default_str();
+  command->add_flag("--json", o->json, "the plan as one JSON object a line on stdout");
+  return [o] { return ShowPlan(*o); };
+}
+
+}  // namespace tolvik
