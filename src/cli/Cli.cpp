@@ -25,6 +25,7 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
   add(AddRunCommand(app));
   add(AddInfoCommand(app));
   add(AddPlanCommand(app));
+  add(AddListCommand(app));
 
   try {
     app.parse(argc, argv);

@@ -20,5 +20,6 @@ CommandAction AddRunCommand(CLI::App& app);
 CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal);
 CommandAction AddInfoCommand(CLI::App& app);
 CommandAction AddPlanCommand(CLI::App& app);
+CommandAction AddListCommand(CLI::App& app);
 
 }  // namespace tolvik

@@ -1,0 +1,28 @@
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+
+#include "cli/AdapterList.h"
+#include "cli/Commands.h"
+
+namespace tolvik {
+
+CommandAction AddListCommand(CLI::App& app) {
+  CLI::App* command = app.add_subcommand(
+      "list", "list the FTDI USB adapters present, to pick a dongle with --serial");
+  command->footer(
+      "Prints vendor and product ID, serial number and description of each adapter.\n"
+      "Exit status: 0 adapters listed; 1 none plugged in; 3 adapters present but this\n"
+      "user may not open them (see the udev rule 60-tolvik-ftdi.rules and the group\n"
+      "plugdev), or USB cannot be used at all.");
+  auto json = std::make_shared<bool>(false);
+  command->add_flag("--json", *json, "one JSON object a line on stdout");
+  return [json] {
+    std::vector<UsbAdapterInfo> adapters;
+    std::string error;
+    const AdapterListing listing = ListUsbAdapters(adapters, error);
+    return ReportAdapters(listing, adapters, error, *json, std::cout, std::cerr);
+  };
+}
+
+}  // namespace tolvik
