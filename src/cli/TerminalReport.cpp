@@ -27,6 +27,9 @@ std::string BarText(FlashPhase phase, int percent) {
 }  // namespace
 
 std::string SummaryLine(const FlashOutcome& outcome) {
+  // A mass erase alone, or a verify alone, programs nothing: no rate to speak of.
+  if (outcome.bytesWritten == 0)
+    return Format("done in %.1f s; nothing programmed", outcome.seconds);
   const double rate =
       outcome.seconds > 0 ? outcome.bytesWritten / outcome.seconds / kBytesPerKilobyte : 0.0;
   return Format("flashed %llu bytes in %.1f s (%.1f kB/s)",

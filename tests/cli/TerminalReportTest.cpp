@@ -41,7 +41,7 @@ class TerminalReportTest : public ::testing::Test {
 
 TEST_F(TerminalReportTest, ResultLines) {
   EXPECT_EQ(SummaryLine(Success(63488, 13.6)), "flashed 63488 bytes in 13.6 s (4.7 kB/s)");
-  EXPECT_EQ(SummaryLine(Success(0, 0.0)), "flashed 0 bytes in 0.0 s (0.0 kB/s)");
+  EXPECT_EQ(SummaryLine(Success(0, 5.0)), "done in 5.0 s; nothing programmed");
   EXPECT_EQ(FailureLine(Failure(FlashPhase::kProgramming, 1)),
             "failed during programming (exit 1)");
   EXPECT_EQ(FailureLine(Failure(FlashPhase::kChecksumWord, 1)),
