@@ -1,38 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/Cli.h"
+#include "e2e/RunTolvik.h"
 #include "image/HexFileBuilder.h"
 
 namespace tolvik::testing {
 namespace {
 
-struct CliResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs `tolvik ARGS...` in this process with stdout and stderr captured.
-CliResult RunTolvik(std::vector<std::string> args) {
-  args.insert(args.begin(), "tolvik");
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::ostringstream out, err;
-  std::streambuf* realOut = std::cout.rdbuf(out.rdbuf());
-  std::streambuf* realErr = std::cerr.rdbuf(err.rdbuf());
-  // Not a terminal, whatever the test runner's standard error is.
-  const int status = RunCli(static_cast<int>(args.size()), argv.data(), TerminalTraits{});
-  std::cout.rdbuf(realOut);
-  std::cerr.rdbuf(realErr);
-  return {status, out.str(), err.str()};
-}
+using e2e::RunTolvik;
+using CliResult = e2e::TolvikOutcome;
 
 const std::string kExamples =
     (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples").string();
