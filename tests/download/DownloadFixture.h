@@ -179,4 +179,16 @@ class DownloadTest : public ::testing::Test {
   std::string dir_;
 };
 
+// The log lines a failed request leaves: its headline, the failure detail, a blank
+// line and the two connect hints.
+using LogLines = std::vector<std::string>;
+inline LogLines FailureLines(const std::string& headline, const std::string& detail = "") {
+  return {headline, "   Failure: " + detail, " ", "   Please connect test board to USB",
+          "   Press Download and pulse Reset on Hardware before click Start"};
+}
+inline LogLines Concat(LogLines a, const LogLines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 }  // namespace tolvik::testing

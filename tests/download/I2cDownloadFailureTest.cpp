@@ -13,14 +13,6 @@ using Log = std::vector<std::string>;
 std::vector<HexBlock> ContiguousFile() { return {{0x0000, PatternBytes(1100, 5)}}; }
 Bytes EarlierProgram() { return PatternBytes(kI2cFlashBytes, 77); }
 
-Log FailureLines(const std::string& headline, const std::string& detail = "") {
-  return {headline, "   Failure: " + detail, " ", "   Please connect test board to USB",
-          "   Press Download and pulse Reset on Hardware before click Start"};
-}
-Log Concat(Log a, const Log& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class I2cDownloadFailureTest : public DownloadTest {
  protected:

@@ -15,14 +15,6 @@ using Log = std::vector<std::string>;
 std::vector<HexBlock> SmallFile() { return {{0x80000, PatternBytes(0x600, 21)}}; }
 Bytes EarlierProgram() { return PatternBytes(kLinLargeFlashBytes, 8); }
 
-Log FailureLines(const std::string& headline, const std::string& detail = "") {
-  return {headline, "   Failure: " + detail, " ", "   Please connect test board to USB",
-          "   Press Download and pulse Reset on Hardware before click Start"};
-}
-Log Concat(Log a, const Log& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 const Log kProgramming = {"Programm...", "   Erasing 3 pages of 512 bytes each.",
                           "   Programming ... 1536 bytes"};
 
