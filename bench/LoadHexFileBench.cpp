@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/ProjectState.h"
 #include "image/HexReader.h"
 #include "image/ImageChecksum.h"
 #include "image/RecordTable.h"
+#include "state/ProjectState.h"
 
 namespace {
 

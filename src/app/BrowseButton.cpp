@@ -1,7 +1,7 @@
 #include "app/DownloaderDialog.h"
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "settings/SettingsFile.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 

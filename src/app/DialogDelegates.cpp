@@ -1,9 +1,9 @@
 #include "app/DownloaderDialog.h"
-#include "app/ProjectState.h"
 #include "settings/AboutBox.h"
 #include "settings/ChecksumSourceText.h"
 #include "settings/ConfigureCommand.h"
 #include "settings/HelpLauncher.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

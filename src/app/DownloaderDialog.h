@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/DialogView.h"
+#include "state/DialogView.h"
 
 namespace tolvik {
 

@@ -1,8 +1,8 @@
 #include "app/DownloaderDialog.h"
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "download/I2cDownload.h"
 #include "download/LinDownload.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 

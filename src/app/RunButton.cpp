@@ -1,7 +1,7 @@
 #include "app/DownloaderDialog.h"
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "link/RunCommand.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 

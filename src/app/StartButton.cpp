@@ -1,10 +1,10 @@
 #include <string>
 
 #include "app/DownloaderDialog.h"
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "link/DongleDetection.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 

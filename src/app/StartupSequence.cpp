@@ -1,9 +1,9 @@
 #include "app/DownloaderDialog.h"
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "platform/ProgramDirectory.h"
 #include "settings/ChecksumSourceText.h"
 #include "settings/SettingsFile.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 

@@ -2,11 +2,11 @@
 #include <iostream>
 #include <memory>
 
-#include "app/ProjectState.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DongleCommand.h"
 #include "platform/Cp1252.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

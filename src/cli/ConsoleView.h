@@ -1,7 +1,7 @@
 #pragma once
 #include <ostream>
 
-#include "app/DialogView.h"
+#include "state/DialogView.h"
 
 namespace tolvik {
 

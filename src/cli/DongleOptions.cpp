@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/ProjectState.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "app/ProjectState.h"
 #include "cli/FlashFlags.h"
 #include "cli/PlanTimeline.h"
 #include "download/I2cDownloadPackets.h"
@@ -12,6 +11,7 @@
 #include "link/I2cPackets.h"
 #include "link/LinFrames.h"
 #include "sim/SimTiming.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

@@ -1,10 +1,10 @@
 #include "cli/FileLoad.h"
 
-#include "app/ProjectState.h"
 #include "image/HexReader.h"
 #include "image/ImageChecksum.h"
 #include "image/RecordTable.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

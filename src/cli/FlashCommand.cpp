@@ -2,7 +2,6 @@
 #include <iostream>
 #include <memory>
 
-#include "app/ProjectState.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DongleCommand.h"
@@ -13,6 +12,7 @@
 #include "cli/TerminalReport.h"
 #include "cli/TrackingView.h"
 #include "platform/Clock.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

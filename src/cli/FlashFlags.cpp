@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "app/ProjectState.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "app/ProjectState.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/FileLoad.h"
 #include "image/ImageChecksum.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

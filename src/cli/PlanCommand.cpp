@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "app/ProjectState.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DownloadPlan.h"
@@ -16,6 +15,7 @@
 #include "download/DownloadTexts.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

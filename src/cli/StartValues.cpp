@@ -1,6 +1,6 @@
 #include "cli/StartValues.h"
 
-#include "app/ProjectState.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

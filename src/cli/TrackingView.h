@@ -1,6 +1,6 @@
 #pragma once
-#include "app/DialogView.h"
 #include "cli/FlashTracker.h"
+#include "state/DialogView.h"
 
 namespace tolvik {
 

@@ -1,7 +1,5 @@
 #include "download/I2cDownload.h"
 
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "download/DownloadTexts.h"
 #include "download/I2cDownloadPackets.h"
 #include "download/LogLines.h"
@@ -12,6 +10,8 @@
 #include "link/Transport.h"
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 namespace {

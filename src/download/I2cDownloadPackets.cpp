@@ -1,6 +1,6 @@
 #include "download/I2cDownloadPackets.h"
 
-#include "app/ProjectState.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

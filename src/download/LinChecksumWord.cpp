@@ -1,11 +1,11 @@
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "download/LinMessages.h"
 #include "download/LinRun.h"
 #include "download/LogLines.h"
 #include "download/UsbRequests.h"
 #include "image/ImageChecksum.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 namespace {

@@ -1,7 +1,5 @@
 #include "download/LinDownload.h"
 
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "download/DownloadTexts.h"
 #include "download/LinRun.h"
 #include "download/LogLines.h"
@@ -9,6 +7,8 @@
 #include "image/ImageChecksum.h"
 #include "image/RecordTable.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 namespace {

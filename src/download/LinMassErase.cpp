@@ -1,5 +1,3 @@
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "download/DownloadTexts.h"
 #include "download/LinMessages.h"
 #include "download/LinRun.h"
@@ -10,6 +8,8 @@
 #include "link/Transport.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 namespace {

@@ -1,7 +1,7 @@
 #include "download/LinMessages.h"
 
-#include "app/ProjectState.h"
 #include "link/LinFrames.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

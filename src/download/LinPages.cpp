@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/ProjectState.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "download/LinDownload.h"
 #include "download/LinStatus.h"
 #include "download/LogLines.h"
@@ -12,6 +10,8 @@
 #include "link/LinFrames.h"
 #include "link/Transport.h"
 #include "platform/Format.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 namespace {

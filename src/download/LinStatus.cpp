@@ -1,8 +1,8 @@
 #include "download/LinStatus.h"
 
-#include "app/ProjectState.h"
 #include "link/LinFrames.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

@@ -1,5 +1,3 @@
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "download/DownloadTexts.h"
 #include "download/LinMessages.h"
 #include "download/LinRun.h"
@@ -8,6 +6,8 @@
 #include "download/UsbRequests.h"
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 

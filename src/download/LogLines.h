@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/WindowOps.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 

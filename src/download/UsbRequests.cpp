@@ -1,9 +1,9 @@
 #include "download/UsbRequests.h"
 
-#include "app/ProjectState.h"
 #include "download/DownloadTexts.h"
 #include "link/Transport.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 bool UsbPortChosen() {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ProjectState.h"
 #include "image/RecordTable.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

@@ -1,7 +1,7 @@
 #include "image/ImageChecksum.h"
 
-#include "app/ProjectState.h"
 #include "image/RecordTable.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

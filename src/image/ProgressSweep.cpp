@@ -1,7 +1,7 @@
 #include "image/ProgressSweep.h"
 
-#include "app/DialogView.h"
 #include "platform/Clock.h"
+#include "state/DialogView.h"
 
 namespace tolvik {
 namespace {

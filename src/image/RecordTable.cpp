@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/ProjectState.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

@@ -1,11 +1,11 @@
 #include "link/DongleDetection.h"
 
-#include "app/ProjectState.h"
 #include "link/DriverCalls.h"
 #include "link/I2cPackets.h"
 #include "link/LinFrames.h"
 #include "link/LinkTexts.h"
 #include "link/Transport.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

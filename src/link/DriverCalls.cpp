@@ -1,8 +1,8 @@
 #include "link/DriverCalls.h"
 
-#include "app/ProjectState.h"
 #include "link/Transport.h"
 #include "platform/Clock.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

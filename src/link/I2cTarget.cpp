@@ -1,11 +1,11 @@
 #include <cstring>
 
-#include "app/ProjectState.h"
 #include "link/DriverCalls.h"
 #include "link/I2cPackets.h"
 #include "link/LinkTexts.h"
 #include "link/Transport.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

@@ -1,10 +1,10 @@
-#include "app/ProjectState.h"
 #include "link/DriverCalls.h"
 #include "link/LinFrames.h"
 #include "link/LinkTexts.h"
 #include "link/Transport.h"
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

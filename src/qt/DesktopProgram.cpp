@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/ProjectState.h"
 #include "cli/Cli.h"
 #include "cli/DongleOptions.h"
 #include "cli/DongleSession.h"
 #include "qt/MainWindow.h"
 #include "qt/ProgramIcon.h"
 #include "qt/ScreenshotTour.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

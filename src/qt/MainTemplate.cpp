@@ -1,6 +1,6 @@
 #include "qt/MainTemplate.h"
 
-#include "app/DialogView.h"
+#include "state/DialogView.h"
 
 namespace tolvik {
 namespace {

@@ -4,11 +4,11 @@
 #include <QListWidget>
 #include <cstdint>
 
-#include "app/DialogView.h"
 #include "app/DownloaderDialog.h"
 #include "qt/DialogTemplate.h"
 #include "qt/StatusPanes.h"
 #include "qt/WindowHooks.h"
+#include "state/DialogView.h"
 
 namespace tolvik {
 

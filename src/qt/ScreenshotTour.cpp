@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/ProjectState.h"
 #include "qt/ConfigWindow.h"
 #include "qt/MainWindow.h"
 #include "qt/ProgramIcon.h"
 #include "settings/ConfigView.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

@@ -3,7 +3,7 @@
 #include <QStatusBar>
 #include <array>
 
-#include "app/DialogView.h"
+#include "state/DialogView.h"
 
 namespace tolvik {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/DialogView.h"
+#include "state/DialogView.h"
 
 namespace tolvik {
 

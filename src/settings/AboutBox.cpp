@@ -1,6 +1,6 @@
 #include "settings/AboutBox.h"
 
-#include "app/ProjectState.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "app/ProjectState.h"
 #include "platform/HelpDirectory.h"
 #include "settings/HelpLauncher.h"
 #include "settings/SettingsFile.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

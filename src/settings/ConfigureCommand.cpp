@@ -1,9 +1,9 @@
 #include "settings/ConfigureCommand.h"
 
-#include "app/ProjectState.h"
-#include "app/WindowOps.h"
 #include "settings/ChecksumSourceText.h"
 #include "settings/ConfigDialog.h"
+#include "state/ProjectState.h"
+#include "state/WindowOps.h"
 
 namespace tolvik {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/DialogView.h"
 #include "settings/ConfigView.h"
+#include "state/DialogView.h"
 
 namespace tolvik {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/ProjectState.h"
 #include "platform/HelpDirectory.h"
 #include "platform/Process.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

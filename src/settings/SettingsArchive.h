@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ProjectState.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 

@@ -10,10 +10,10 @@
 #include <system_error>
 #include <vector>
 
-#include "app/ProjectState.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDirectory.h"
 #include "settings/SettingsArchive.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

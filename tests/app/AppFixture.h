@@ -5,13 +5,13 @@
 #include <string>
 
 #include "app/DownloaderDialog.h"
-#include "app/ProjectState.h"
 #include "e2e/ScratchDir.h"
 #include "link/Transport.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "settings/SettingsFile.h"
 #include "sim/Simulator.h"
+#include "state/ProjectState.h"
 #include "support/RecordingView.h"
 
 namespace tolvik::testing {

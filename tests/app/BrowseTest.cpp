@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "app/AppFixture.h"
-#include "app/WindowOps.h"
 #include "e2e/HexImage.h"
 #include "settings/SettingsFile.h"
+#include "state/WindowOps.h"
 
 namespace tolvik::testing {
 namespace {

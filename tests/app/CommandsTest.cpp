@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/AppFixture.h"
-#include "app/WindowOps.h"
 #include "e2e/HexImage.h"
+#include "state/WindowOps.h"
 
 namespace tolvik::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/AppFixture.h"
-#include "app/WindowOps.h"
+#include "state/WindowOps.h"
 
 namespace tolvik::testing {
 namespace {

@@ -14,8 +14,7 @@ namespace {
 using e2e::RunTolvik;
 using CliResult = e2e::TolvikOutcome;
 
-const std::string kExamples =
-    (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples").string();
+const std::string kExamples = TOLVIK_EXAMPLES_DIR;
 
 class InfoCommandTest : public ::testing::Test {
  protected:

@@ -13,11 +13,11 @@
 
 #include "HexFileWriter.h"
 #include "RecordingDevice.h"
-#include "app/ProjectState.h"
 #include "link/DongleDetection.h"
 #include "link/Transport.h"
 #include "platform/MessageBox.h"
 #include "sim/Simulator.h"
+#include "state/ProjectState.h"
 #include "support/RecordingView.h"
 
 namespace tolvik::testing {

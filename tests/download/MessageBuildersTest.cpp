@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "app/ProjectState.h"
 #include "download/I2cDownloadPackets.h"
 #include "download/LinMessages.h"
 #include "download/LinPages.h"
 #include "download/LinStatus.h"
 #include "download/RecordFrames.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

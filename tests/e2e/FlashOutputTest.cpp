@@ -13,8 +13,7 @@
 namespace tolvik::e2e {
 namespace {
 
-const std::string kExamples =
-    (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples").string();
+const std::string kExamples = TOLVIK_EXAMPLES_DIR;
 
 const std::set<std::string> kBarPhases = {"mass erase", "page erase", "programming", "verify"};
 

@@ -12,8 +12,7 @@
 namespace tolvik::e2e {
 namespace {
 
-const std::string kExamples =
-    (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples").string();
+const std::string kExamples = TOLVIK_EXAMPLES_DIR;
 
 // How close the plan's time must come to the simulated run's, per phase. Both use
 // the simulator's one schedule of USB, dongle, bus and flash, and the link reads

@@ -8,9 +8,9 @@
 #include <QTimer>
 
 #include "GuiFixture.h"
-#include "app/ProjectState.h"
 #include "qt/AboutWindow.h"
 #include "settings/AboutView.h"
+#include "state/ProjectState.h"
 
 namespace tolvik::gui_testing {
 namespace {

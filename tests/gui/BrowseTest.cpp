@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "GuiFixture.h"
-#include "app/ProjectState.h"
 #include "settings/SettingsFile.h"
+#include "state/ProjectState.h"
 
 namespace tolvik::gui_testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "GuiFixture.h"
-#include "app/ProjectState.h"
 #include "qt/ConfigWindow.h"
 #include "settings/ConfigView.h"
+#include "state/ProjectState.h"
 
 namespace tolvik::gui_testing {
 namespace {

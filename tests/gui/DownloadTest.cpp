@@ -4,8 +4,8 @@
 #include <QTimer>
 
 #include "GuiFixture.h"
-#include "app/ProjectState.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
 
 namespace tolvik::gui_testing {
 namespace {

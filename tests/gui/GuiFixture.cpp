@@ -5,12 +5,12 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/ProjectState.h"
 #include "link/Transport.h"
 #include "platform/Format.h"
 #include "platform/Process.h"
 #include "platform/ProgramDirectory.h"
 #include "settings/SettingsFile.h"
+#include "state/ProjectState.h"
 
 namespace tolvik::gui_testing {
 

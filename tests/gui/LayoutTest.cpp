@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include "GuiFixture.h"
-#include "app/ProjectState.h"
 #include "qt/AboutTemplate.h"
 #include "qt/AboutWindow.h"
 #include "qt/ConfigTemplate.h"
@@ -14,6 +13,7 @@
 #include "qt/MainTemplate.h"
 #include "qt/WindowHooks.h"
 #include "settings/ConfigDialog.h"
+#include "state/ProjectState.h"
 
 namespace tolvik::gui_testing {
 namespace {

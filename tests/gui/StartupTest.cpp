@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "GuiFixture.h"
-#include "app/ProjectState.h"
+#include "state/ProjectState.h"
 
 namespace tolvik::gui_testing {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ProjectState.h"
 #include "image/HexFileBuilder.h"
 #include "image/HexReader.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
 
 namespace tolvik::testing {
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "FakeD2xx.h"
-#include "app/ProjectState.h"
 #include "link/DongleDetection.h"
 #include "link/Transport.h"
 #include "link/backends/D2xxDevice.h"
+#include "state/ProjectState.h"
 
 namespace tolvik::testing {
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "ScriptedDevice.h"
-#include "app/ProjectState.h"
 #include "link/DongleDetection.h"
 #include "link/Transport.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "state/ProjectState.h"
 
 namespace tolvik::testing {
 

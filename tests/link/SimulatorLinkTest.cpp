@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/ProjectState.h"
 #include "link/DongleDetection.h"
 #include "link/RunCommand.h"
 #include "link/Transport.h"
 #include "platform/MessageBox.h"
 #include "sim/Simulator.h"
+#include "state/ProjectState.h"
 
 namespace tolvik::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ProjectState.h"
 #include "platform/Process.h"
 #include "settings/AboutBox.h"
 #include "settings/HelpLauncher.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ProjectState.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "settings/ConfigDialog.h"
@@ -12,6 +11,7 @@
 #include "settings/ScratchDirectory.h"
 #include "settings/SettingsArchive.h"
 #include "settings/SettingsFile.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

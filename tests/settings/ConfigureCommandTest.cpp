@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "app/DialogView.h"
-#include "app/ProjectState.h"
 #include "platform/MessageBox.h"
 #include "settings/ConfigureCommand.h"
 #include "settings/FakeConfigView.h"
 #include "settings/ScratchDirectory.h"
+#include "state/DialogView.h"
+#include "state/ProjectState.h"
 #include "support/RecordingView.h"
 
 namespace tolvik {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ProjectState.h"
 #include "platform/MessageBox.h"
 #include "settings/ScratchDirectory.h"
 #include "settings/SettingsArchive.h"
 #include "settings/SettingsFile.h"
+#include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DialogView.h"
+#include "state/DialogView.h"
 
 namespace tolvik::testing {
 

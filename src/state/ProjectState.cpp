@@ -1,4 +1,4 @@
-#include "app/ProjectState.h"
+#include "state/ProjectState.h"
 
 #include "platform/HelpDirectory.h"
 

@@ -1,4 +1,4 @@
-#include "app/DialogView.h"
+#include "state/DialogView.h"
 
 namespace tolvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/DialogView.h"
+#include "state/DialogView.h"
 
 namespace tolvik {
 
