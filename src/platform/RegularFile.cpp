@@ -1,0 +1,99 @@
+#include "platform/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/Format.h"
+
+namespace tolvik {
+namespace {
+
+constexpr size_t kReadChunkBytes = 64 * 1024;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+FileReadResult Judge(const struct stat& info, size_t maxBytes) {
+  if (!S_ISREG(info.st_mode)) return FileReadResult::kNotRegular;
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) return FileReadResult::kTooLarge;
+  return FileReadResult::kRead;
+}
+
+// O_NONBLOCK keeps the open of a FIFO without a writer from waiting for one.
+FileReadResult OpenChecked(const std::string& path, size_t maxBytes, int& fd) {
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? FileReadResult::kMissing : FileReadResult::kFailed;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return FileReadResult::kFailed;
+  return Judge(info, maxBytes);
+}
+
+}  // namespace
+
+FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  int fd = -1;
+  const FileReadResult opened = OpenChecked(path, maxBytes, fd);
+  Descriptor file(fd);
+  if (opened != FileReadResult::kRead) return opened;
+
+  // Read to the end rather than to the size seen at open: a file that grows meanwhile
+  // is still held to the limit, one that shrinks is read as it now is.
+  std::vector<char> chunk(kReadChunkBytes);
+  for (;;) {
+    const ssize_t n = ::read(file.Get(), chunk.data(), chunk.size());
+    if (n == 0) return FileReadResult::kRead;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      bytes.clear();
+      return FileReadResult::kFailed;
+    }
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
+      bytes.clear();
+      return FileReadResult::kTooLarge;
+    }
+    bytes.append(chunk.data(), static_cast<size_t>(n));
+  }
+}
+
+FileReadResult CheckRegularFile(const std::string& path, size_t maxBytes) {
+  int fd = -1;
+  const FileReadResult opened = OpenChecked(path, maxBytes, fd);
+  Descriptor file(fd);
+  return opened;
+}
+
+std::string DescribeFileRead(FileReadResult result, const std::string& path, size_t maxBytes) {
+  switch (result) {
+    case FileReadResult::kRead:
+      return "";
+    case FileReadResult::kMissing:
+      return Format("%s: no such file", path.c_str());
+    case FileReadResult::kNotRegular:
+      return Format("%s: not a regular file (a directory, device or pipe cannot be read)",
+                    path.c_str());
+    case FileReadResult::kTooLarge:
+      return Format("%s: larger than %zu bytes, too large to be read", path.c_str(), maxBytes);
+    case FileReadResult::kFailed:
+      break;
+  }
+  return Format("%s: cannot be read", path.c_str());
+}
+
+}  // namespace tolvik

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace tolvik {
+
+// What a read of a user-named file came to. Anything but a regular file is refused
+// before a single byte is read: a FIFO without a writer would block, a device such as
+// /dev/zero never ends, and a directory has no bytes to give.
+enum class FileReadResult {
+  kRead,        // `bytes` holds the whole file
+  kMissing,     // no such file
+  kNotRegular,  // a directory, FIFO, device or socket
+  kTooLarge,    // larger than the caller's limit; nothing was read
+  kFailed,      // could not be opened or read (access, I/O error)
+};
+
+// Reads the whole of `path` into `bytes` when it is a regular file of at most
+// `maxBytes`. The open itself cannot block: it is non-blocking and the type is checked
+// on the open descriptor, so a file swapped for a FIFO after a check is still refused.
+FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes);
+
+// Checks without reading: kRead when `path` names a regular file of at most `maxBytes`.
+FileReadResult CheckRegularFile(const std::string& path, size_t maxBytes);
+
+// A plain English reason for a refused read, naming the path; empty for kRead.
+std::string DescribeFileRead(FileReadResult result, const std::string& path, size_t maxBytes);
+
+}  // namespace tolvik
