@@ -4,7 +4,7 @@
 
 namespace tolvik {
 
-// Every Part that raises a modal message box ("File Open Error", "Sendefehler", ...)
+// Every operation that raises a modal message box ("File Open Error", "Sendefehler", ...)
 // calls ShowMessageBox. The front end decides what a box is: the window shows one,
 // the command line prints it, tests record it. Texts are Windows-1252.
 using MessageBoxSink = std::function<void(const std::string& text)>;
