@@ -23,7 +23,12 @@ int DownloaderDialog::OnInitDialog() {
   // The settings file lies beside the program, whatever the working directory is.
   s.exeDirectory = programDirectory_.empty() ? ProgramDirectory() : programDirectory_;
   s.settingsPath = SettingsPathFor(s.exeDirectory);
-  LoadSettings();
+  // A first start has no settings file: Flash then programs and verifies, with a page
+  // erase, rather than doing nothing. A file that was read keeps its own choices.
+  if (!LoadSettings()) {
+    s.programEnabled = 1;
+    s.verifyEnabled = 1;
+  }
   fileText_ = s.hexFilePath;
 
   // The panes show the loaded port choice; the port itself is always USB from here on.

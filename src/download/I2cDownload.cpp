@@ -19,6 +19,10 @@ namespace {
 // The I2C flash ends here; the target refuses anything above.
 constexpr uint32_t kI2cLastFlashAddress = 0xF7FF;
 constexpr const char* kTextClickRun = "   Click Run to run program.";
+// With Program and Verify off and no mass erase, a Flash sends nothing at all: the
+// log must not read like a finished download.
+constexpr const char* kTextNothingDone =
+    "   Nothing programmed or verified: Program and Verify are both off.";
 
 std::string MassEraseErrorLine() {
   return Format(kTextMassEraseErrorFormat, projectState.lastDongleReply);
@@ -153,7 +157,7 @@ int RunI2cDownload(DialogView& view) {
   }
 
   if (s.verifyEnabled != 1) {
-    AppendAndScroll(view, kTextClickRun);
+    AppendAndScroll(view, s.programEnabled == 1 ? kTextClickRun : kTextNothingDone);
     view.SetProgressPos(0);
     return result;
   }

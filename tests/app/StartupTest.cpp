@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "app/AppFixture.h"
@@ -51,9 +52,13 @@ TEST_F(AppTest, FirstStartOfTheI2cProgram) {
   EXPECT_EQ(view.texts[kIdRun], "Run");
   EXPECT_FALSE(view.IsEnabled(kIdCrcText));
   const std::map<int, std::string> panes{
-      {0, "  no MassErase"}, {1, " no Program"},  {2, " no Verify "}, {3, " Communication: none"},
+      {0, "  no MassErase"}, {1, " Program "},    {2, " Verify "},  {3, " Communication: none"},
       {4, " Mode: offline"}, {5, " Speed: none"}, {6, " CPU: 550x"}};
   EXPECT_EQ(view.panes, panes);
+  // Without a settings file the first Flash erases page by page, programs and verifies.
+  EXPECT_EQ(projectState.massEraseEnabled, 0u);
+  EXPECT_EQ(projectState.programEnabled, 1u);
+  EXPECT_EQ(projectState.verifyEnabled, 1u);
   EXPECT_FALSE(view.IsEnabled(kIdFlash));
   EXPECT_FALSE(view.IsEnabled(kIdRun));
   EXPECT_TRUE(view.IsEnabled(kIdConfigure));
@@ -69,9 +74,25 @@ TEST_F(AppTest, LoadedPortIsShownButUsbIsUsed) {
   EXPECT_EQ(view.panes[3], " Communication: none");
   EXPECT_EQ(view.panes[5], " Speed: none");
   EXPECT_EQ(projectState.commPort, 1);
-  // The flash options come from the file in the I2C program.
+  // The flash options come from the file in the I2C program, even when it turned
+  // Program and Verify off.
   EXPECT_EQ(view.panes[0], " MassErase ");
+  EXPECT_EQ(view.panes[1], " no Program");
+  EXPECT_EQ(view.panes[2], " no Verify ");
   EXPECT_EQ(projectState.massEraseEnabled, 1u);
+  EXPECT_EQ(projectState.programEnabled, 0u);
+  EXPECT_EQ(projectState.verifyEnabled, 0u);
+}
+
+TEST_F(AppTest, DamagedSettingsFileStartsWithTheFirstRunFlashOptions) {
+  SaveSettingsFile(1, "/f.hex");
+  // Cut short: the file cannot be read as a whole, so none of it is taken over.
+  std::filesystem::resize_file(dir / "tolvik.ini", 10);
+  StartUp(kI2cVariant);
+  EXPECT_EQ(projectState.massEraseEnabled, 0u);
+  EXPECT_EQ(projectState.programEnabled, 1u);
+  EXPECT_EQ(projectState.verifyEnabled, 1u);
+  EXPECT_EQ(projectState.hexFilePath, "");
 }
 
 TEST_F(AppTest, LinProgramForcesItsFlashOptionsAndShowsTheChecksumSource) {

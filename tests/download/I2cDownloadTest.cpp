@@ -154,7 +154,8 @@ TEST_F(I2cDownloadTest, NoOptionSendsNothingAndReturnsZero) {
   EXPECT_EQ(RunI2cDownload(view), 0);
 
   EXPECT_TRUE(recorder->requests.empty());
-  EXPECT_EQ(view.log, (Log{"   Click Run to run program."}));
+  // Nothing was sent, and the log says so rather than hinting at a finished download.
+  EXPECT_EQ(view.log, (Log{"   Nothing programmed or verified: Program and Verify are both off."}));
   EXPECT_EQ(view.logTopIndex, 0);
   EXPECT_EQ(sim->Flash(), EarlierProgram());
 }

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    SetBox(config, kIdVerifyBox, true);
                                  },
                                  {" MassErase ", " no Program", " Verify "},
-                                 {"  no MassErase", " no Program", " no Verify "},
+                                 // The first-run options: program and verify.
+                                 {"  no MassErase", " Program ", " Verify "},
                                  QString()},
                       ConfigCase{"Velkan",
                                  kLinVariant,

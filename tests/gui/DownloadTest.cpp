@@ -145,6 +145,29 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Kernel restart"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Freshly installed, no settings file: Browse, Start and Flash download the file and
+// verify it, instead of sending nothing and hinting at a finished download.
+TEST_F(GuiTest, FirstFlashWithoutASettingsFileProgramsAndVerifies) {
+  ConnectSimulator(kI2cVariant);
+  ASSERT_FALSE(SettingsFileExists());
+  chooserAnswers_.push_back(
+      QString::fromStdString(WriteHexFile("image.hex", ImageLines(kI2cVariant))));
+  MainWindow& window = OpenWindow(kI2cVariant);
+  EXPECT_EQ(PaneText(1), QStringLiteral(" Program "));
+  EXPECT_EQ(PaneText(2), QStringLiteral(" Verify "));
+
+  QTest::mouseClick(window.Control(kIdBrowse), Qt::LeftButton);
+  QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
+  QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
+
+  const QStringList log = LogLines();
+  EXPECT_TRUE(log.contains(QStringLiteral("   Verify Complete."))) << qPrintable(log.join('\n'));
+  const std::vector<uint8_t> image = ImageBytes();
+  const std::vector<uint8_t>& flash = Simulator().Flash();
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin()));
+  EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(GuiTest, CloseDuringFlashWaitsForTheDownloadToEnd) {
   ConnectSimulator(kI2cVariant);
   WriteSettings(1, WriteHexFile("image.hex", ImageLines(kI2cVariant)));

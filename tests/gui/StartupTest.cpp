@@ -73,10 +73,11 @@ TEST_P(FirstStart, WindowShowsTheVariantInItsIdleState) {
     EXPECT_FALSE(window.Control(id)->isEnabled()) << id;
   }
 
-  // Without a settings file every flag is off and the port is the loaded "none".
+  // Without a settings file the first Flash programs and verifies (no mass erase),
+  // and the port is the loaded "none".
   const QStringList panes = {v.massErasePane,
-                             QStringLiteral(" no Program"),
-                             QStringLiteral(" no Verify "),
+                             QStringLiteral(" Program "),
+                             QStringLiteral(" Verify "),
                              QStringLiteral(" Communication: none"),
                              QStringLiteral(" Mode: offline"),
                              QStringLiteral(" Speed: none"),
