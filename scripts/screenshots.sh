@@ -16,8 +16,8 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target dormex velkan
 
-# The programs keep their settings file beside themselves, so copies of them run in
-# a scratch directory of their own (a fixed name: it shows in the file box).
+# Copies of the programs run in a scratch directory of their own (a fixed name: it
+# shows in the file box), with their settings there too, away from the user's own.
 work="${TMPDIR:-/tmp}/tolvik-screenshots"
 rm -rf "$work"
 mkdir -p "$work/pictures"
@@ -30,6 +30,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   mkdir -m 700 "$work/runtime"
   export XDG_RUNTIME_DIR="$work/runtime"
 fi
+export XDG_CONFIG_HOME="$work/config"
 export TOLVIK_SCREENSHOT_DIR="$work/pictures"
 for program in dormex velkan; do
   TOLVIK_SCREENSHOT_HEX="$work/$program-demo.hex" "$work/$program" --simulate

@@ -20,9 +20,10 @@ int DownloaderDialog::OnInitDialog() {
   WriteStartupDefaults(s, variant_);
   view_.SetWindowTitle(s.linVariant == kLinVariant ? "VELKAN" : "DORMEX");
 
-  // The settings file lies beside the program, whatever the working directory is.
+  // The settings file belongs to this program and this user, whatever the working
+  // directory is; a portable install keeps it beside the program.
   s.exeDirectory = programDirectory_.empty() ? ProgramDirectory() : programDirectory_;
-  s.settingsPath = SettingsPathFor(s.exeDirectory);
+  s.settingsPath = SettingsPathFor(s.exeDirectory, s.linVariant);
   // A first start has no settings file: Flash then programs and verifies, with a page
   // erase, rather than doing nothing. A file that was read keeps its own choices.
   if (!LoadSettings()) {

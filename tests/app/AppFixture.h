@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/DownloaderDialog.h"
@@ -49,6 +51,10 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProjectState(projectState);
+    // The user's own settings live in the test's directory, never in a real home.
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    oldConfigHome_ = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     SetActiveClock(&clock_);
     SetMessageBoxSink([this](const std::string& text) { view.boxes.push_back(text); });
   }
@@ -57,6 +63,11 @@ class AppTest : public ::testing::Test {
     SetMessagePump({});
     SetMessageBoxSink({});
     SetActiveClock(nullptr);
+    if (oldConfigHome_) {
+      setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
     counting_.reset();
     sim_.reset();
   }
@@ -69,11 +80,12 @@ class AppTest : public ::testing::Test {
     return *dialog_;
   }
 
-  // A settings file in the program directory as an earlier run would have saved it.
+  // A settings file beside the program (a portable install, which both programs
+  // read) as an earlier run would have saved it.
   void SaveSettingsFile(uint32_t configured, const std::string& hexFile, uint8_t commPort = 1,
                         uint32_t checksumSource = 0, uint32_t autoClear = 0) {
     ProjectState& s = projectState;
-    s.settingsPath = SettingsPathFor(dir.AsProgramDirectory());
+    s.settingsPath = dir / "tolvik.ini";
     s.configured = configured;
     s.hexFilePath = hexFile;
     s.commPort = commPort;
@@ -107,6 +119,7 @@ class AppTest : public ::testing::Test {
 
  private:
   VirtualClock clock_;
+  std::optional<std::string> oldConfigHome_;
   std::unique_ptr<SimulatedDongle> sim_;
   std::unique_ptr<DownloaderDialog> dialog_;
 };

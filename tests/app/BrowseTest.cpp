@@ -47,5 +47,26 @@ TEST_F(AppTest, CancelledBrowseChangesNothing) {
   EXPECT_EQ(view.texts[kIdFileEdit], "/old.hex");
 }
 
+// dormex and velkan side by side: a HEX file chosen for one bus never opens in the
+// program of the other.
+TEST_F(AppTest, EachProgramKeepsItsOwnChoiceOfFile) {
+  view.chosenFiles.push_back("/fw/i2c.hex");
+  StartUp(kI2cVariant).OnBrowse();
+  ResetProjectState(projectState);
+  DownloaderDialog& velkan = StartUp(kLinVariant);
+  EXPECT_EQ(projectState.hexFilePath, "");
+  view.chosenFiles.push_back("/fw/lin.hex");
+  velkan.OnBrowse();
+
+  ResetProjectState(projectState);
+  StartUp(kI2cVariant);
+  EXPECT_EQ(projectState.hexFilePath, "/fw/i2c.hex");
+  ResetProjectState(projectState);
+  StartUp(kLinVariant);
+  EXPECT_EQ(projectState.hexFilePath, "/fw/lin.hex");
+  EXPECT_TRUE(std::filesystem::exists(dir / "config/tolvik/dormex/tolvik.ini"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "config/tolvik/velkan/tolvik.ini"));
+}
+
 }  // namespace
 }  // namespace tolvik::testing

@@ -63,8 +63,9 @@ TEST_F(AppTest, FirstStartOfTheI2cProgram) {
   EXPECT_FALSE(view.IsEnabled(kIdRun));
   EXPECT_TRUE(view.IsEnabled(kIdConfigure));
   EXPECT_TRUE(view.IsEnabled(kIdStart));
-  // The settings file is the one in the program's directory, whatever the current one is.
-  EXPECT_EQ(projectState.settingsPath, dir / "tolvik.ini");
+  // Without a portable install beside it, the program keeps the user's own settings
+  // in its own folder, whatever the current directory is.
+  EXPECT_EQ(projectState.settingsPath, dir / "config/tolvik/dormex/tolvik.ini");
   EXPECT_EQ(projectState.exeDirectory, dir.AsProgramDirectory());
 }
 

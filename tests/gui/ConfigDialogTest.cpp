@@ -65,7 +65,7 @@ TEST_P(Configuration, OkTakesTheChoicesSavesThemAndRefreshesTheWindow) {
 
   EXPECT_EQ(projectState.configured, 1u);
   EXPECT_EQ(projectState.autoClear, 1u);
-  EXPECT_TRUE(SettingsFileExists());
+  EXPECT_TRUE(SettingsFileExists(c.variant));
   for (int pane = 0; pane < 3; ++pane) EXPECT_EQ(PaneText(pane), c.panesAfterOk[pane]) << pane;
   EXPECT_EQ(PaneText(3), QStringLiteral(" Communication: USB"));
   EXPECT_EQ(qobject_cast<QLineEdit*>(window.Control(kIdCrcText))->text(), c.crcTextAfterOk);
@@ -83,7 +83,7 @@ TEST_P(Configuration, CancelTakesNothing) {
   EXPECT_EQ(projectState.autoClear, 0u);
   EXPECT_EQ(projectState.checksumSource, 0u);
   EXPECT_EQ(projectState.programEnabled, programBefore);
-  EXPECT_FALSE(SettingsFileExists());
+  EXPECT_FALSE(SettingsFileExists(c.variant));
   // The status bar is refreshed all the same: it now shows the port forced to USB.
   for (int pane = 0; pane < 3; ++pane) {
     EXPECT_EQ(PaneText(pane), c.panesAfterCancel[pane]) << pane;

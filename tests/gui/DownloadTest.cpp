@@ -70,7 +70,7 @@ class Download : public GuiTest, public ::testing::WithParamInterface<DownloadCa
 TEST_P(Download, StartFlashRunThroughTheSimulator) {
   const DownloadCase& c = GetParam();
   ConnectSimulator(c.variant);
-  WriteSettings(1, WriteHexFile("image.hex", ImageLines(c.variant)));
+  WriteSettings(1, WriteHexFile("image.hex", ImageLines(c.variant)), c.variant);
   MainWindow& window = OpenWindow(c.variant);
   PumpObserver observer;
   observer.Install(window);

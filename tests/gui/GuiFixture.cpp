@@ -17,8 +17,10 @@ namespace tolvik::gui_testing {
 void GuiTest::SetUp() {
   ASSERT_TRUE(directory_.isValid());
   ResetProjectState(projectState);
-  settingsPath_ = SettingsPathFor(ProgramDirectory());
-  std::remove(settingsPath_.c_str());
+  // No portable install beside the test program; the user's settings live in this
+  // test's directory, never in a real home.
+  std::remove((ProgramDirectory() + SettingsFileName()).c_str());
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(directory_.filePath(QStringLiteral("config"))));
   SetDongleDevice(nullptr);
   SetProcessLauncher([this](const std::string& program, const std::vector<std::string>& args) {
     launches_.push_back({program, args});
@@ -30,14 +32,18 @@ void GuiTest::TearDown() {
   window_.reset();  // closes the dongle while it is still installed
   session_.reset();
   SetProcessLauncher({});
-  std::remove(settingsPath_.c_str());
+  qunsetenv("XDG_CONFIG_HOME");
   ResetProjectState(projectState);
 }
 
-void GuiTest::WriteSettings(uint32_t configured, const std::string& hexFilePath) {
+std::string GuiTest::SettingsPath(uint8_t variant) {
+  return SettingsPathFor(ProgramDirectory(), variant);
+}
+
+void GuiTest::WriteSettings(uint32_t configured, const std::string& hexFilePath, uint8_t variant) {
   ResetProjectState(projectState);
   WriteStartupDefaults(projectState);
-  projectState.settingsPath = settingsPath_;
+  projectState.settingsPath = SettingsPath(variant);
   projectState.configured = configured;
   projectState.hexFilePath = hexFilePath;
   projectState.commPort = 1;
@@ -47,8 +53,8 @@ void GuiTest::WriteSettings(uint32_t configured, const std::string& hexFilePath)
   ResetProjectState(projectState);
 }
 
-bool GuiTest::SettingsFileExists() const {
-  return QFile::exists(QString::fromStdString(settingsPath_));
+bool GuiTest::SettingsFileExists(uint8_t variant) const {
+  return QFile::exists(QString::fromStdString(SettingsPath(variant)));
 }
 
 void GuiTest::ConnectSimulator(uint8_t variant) {

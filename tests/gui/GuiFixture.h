@@ -13,6 +13,7 @@
 
 #include "cli/DongleSession.h"
 #include "qt/MainWindow.h"
+#include "state/ProjectState.h"
 
 // Readable failure messages for Qt's texts.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -33,17 +34,20 @@ struct Launch {
   std::vector<std::string> arguments;
 };
 
-// Main-window tests: a clean `projectState`, no settings file beside the test
-// program, message boxes and file choosers answered by the test, the help launcher
+// Main-window tests: a clean `projectState`, the user's settings in the test's own
+// directory, message boxes and file choosers answered by the test, the help launcher
 // recorded, and the simulator as the dongle when asked for.
 class GuiTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // A settings file for the next window to load.
-  void WriteSettings(uint32_t configured, const std::string& hexFilePath);
-  bool SettingsFileExists() const;
+  // A settings file for the next window of `variant` to load.
+  void WriteSettings(uint32_t configured, const std::string& hexFilePath,
+                     uint8_t variant = kI2cVariant);
+  bool SettingsFileExists(uint8_t variant = kI2cVariant) const;
+  // The user's own settings file of the program of `variant`.
+  static std::string SettingsPath(uint8_t variant);
 
   // The simulator of the variant's dongle and target, on a virtual clock.
   void ConnectSimulator(uint8_t variant);
@@ -64,7 +68,6 @@ class GuiTest : public ::testing::Test {
   // Answers of the file chooser, in order; nullopt (or none left) is a cancel.
   std::deque<std::optional<QString>> chooserAnswers_;
   std::vector<Launch> launches_;
-  std::string settingsPath_;
   QTemporaryDir directory_;
 
  private:

@@ -149,28 +149,64 @@ TEST_F(SettingsFileTest, SaveCreatesTheConfigDirectoryAndAnOrdinaryFile) {
             EncodeSettings(TakePersistedSettings(projectState)));
 }
 
-TEST_F(SettingsFileTest, SettingsLiveBesideTheProgramUnlessThatIsImpossible) {
-  const std::string user = scratch.Path("user/");
-  // A writable program directory: beside the program, file or not.
-  EXPECT_EQ(SettingsPathFor(scratch.Dir(), user), scratch.Path("tolvik.ini"));
-  // A program directory that cannot hold files: the user's configuration directory.
-  WriteFileBytes(scratch.Path("notadir"), "x");
-  EXPECT_EQ(SettingsPathFor(scratch.Path("notadir/"), user), user + "tolvik.ini");
-  EXPECT_EQ(SettingsPathFor("/nonexistent/tolvik/bin/", user), user + "tolvik.ini");
+// A save keeps what the user set up: the link stays a link, its target gets the new
+// settings, and the file keeps its mode.
+TEST_F(SettingsFileTest, SaveThroughALinkWritesItsTargetAndKeepsTheMode) {
+  std::filesystem::create_directory(scratch.Path("shared"));
+  const std::string target = scratch.Path("shared/team.ini");
+  WriteFileBytes(target, "old");
+  chmod(target.c_str(), 0600);
+  std::filesystem::create_symlink("shared/team.ini", projectState.settingsPath);
+  SetSomeChoices();
+  ASSERT_EQ(SaveSettings(), 1);
+  struct stat info;
+  ASSERT_EQ(lstat(projectState.settingsPath.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadFileBytes(target), EncodeSettings(TakePersistedSettings(projectState)));
+  EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(SettingsFileTest, ReadOnlyProgramDirectoryKeepsAnExistingFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-  const std::string program = scratch.Path("bin/");
-  const std::string user = scratch.Path("user/");
-  std::filesystem::create_directory(program);
-  chmod(program.c_str(), 0555);
-  EXPECT_EQ(SettingsPathFor(program, user), user + "tolvik.ini");
-  chmod(program.c_str(), 0755);
-  WriteFileBytes(program + "tolvik.ini", "");
-  chmod(program.c_str(), 0555);
-  EXPECT_EQ(SettingsPathFor(program, user), program + "tolvik.ini");
-  chmod(program.c_str(), 0755);
+// The loader never reads more than ten records can need, and never waits on what is
+// not a file: each of these is refused at once and the defaults stay.
+TEST_F(SettingsFileTest, OversizedFilesAndNonFilesAreRefusedWithoutReading) {
+  const std::string defaults = EncodeSettings(TakePersistedSettings(projectState));
+  const std::string huge = scratch.Path("huge.ini");  // 400 MB, sparse: no disk used
+  WriteFileBytes(huge, "");
+  ASSERT_EQ(truncate(huge.c_str(), 400L * 1024 * 1024), 0);
+  SetSomeChoices();
+  const std::string good = EncodeSettings(TakePersistedSettings(projectState));
+  WriteFileBytes(scratch.Path("over.ini"), good + std::string(kSettingsFileMaxBytes, '\0'));
+  WriteFileBytes(scratch.Path("atlimit.ini"),
+                 good + std::string(kSettingsFileMaxBytes - good.size(), '\0'));
+  ASSERT_EQ(mkfifo(scratch.Path("fifo.ini").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", scratch.Path("zero.ini"));
+
+  struct Case {
+    std::string path;
+    int loaded;
+  } cases[] = {
+      {huge, 0},
+      {scratch.Path("over.ini"), 0},
+      {scratch.Path("fifo.ini"), 0},
+      {"/dev/zero", 0},
+      {scratch.Path("zero.ini"), 0},
+      {scratch.Dir(), 0},
+      // Exactly at the limit is still read; bytes after the tenth record do not matter.
+      {scratch.Path("atlimit.ini"), 1},
+  };
+  alarm(10);  // a blocked open or an endless read ends the test instead of hanging it
+  for (const Case& c : cases) {
+    ResetProjectState(projectState);
+    WriteStartupDefaults(projectState);
+    projectState.settingsPath = c.path;
+    EXPECT_EQ(LoadSettings(), c.loaded) << c.path;
+    EXPECT_EQ(EncodeSettings(TakePersistedSettings(projectState)), c.loaded ? good : defaults)
+        << c.path;
+  }
+  alarm(0);
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
