@@ -1,5 +1,6 @@
 #include "cli/DongleCommand.h"
 
+#include <csignal>
 #include <iostream>
 
 #include "cli/Cli.h"
@@ -8,6 +9,7 @@
 #include "cli/StartValues.h"
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
+#include "platform/StopRequest.h"
 
 namespace tolvik {
 
@@ -50,6 +52,8 @@ int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const 
     return kExitUsage;
   }
   CommandMessageBoxes boxes(output);
+  // From here a first Ctrl-C or SIGTERM stops the command between two requests.
+  StopSignalScope stopSignals;
   std::string error;
   int status = kExitOk;
   std::unique_ptr<DongleSession> session = DongleSession::Open(options, error, status);
@@ -62,6 +66,9 @@ int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const 
   {
     DownloaderDialog dialog(output.View(), options.Variant());
     status = work(dialog, *session);
+    // A command that the stop cut short ends as the signal would have ended it;
+    // one that finished before the stop took hold keeps its own status.
+    if (status != kExitOk && StopRequested()) status = ExitStatusForSignal(StopSignal());
     dialog.RequestClose();
   }
   if (!session->SaveSimulatedFlash(error)) {
@@ -76,7 +83,11 @@ int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const 
 
 int RunDongleCommand(const DongleOptions& options, const DongleWork& work) {
   ConsoleOutput output;
-  return RunDongleCommand(options, output, work);
+  const int status = RunDongleCommand(options, output, work);
+  if (status == ExitStatusForSignal(SIGINT) || status == ExitStatusForSignal(SIGTERM)) {
+    output.CommandError("interrupted");
+  }
+  return status;
 }
 
 }  // namespace tolvik

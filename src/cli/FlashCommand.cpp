@@ -12,6 +12,7 @@
 #include "cli/TerminalReport.h"
 #include "cli/TrackingView.h"
 #include "platform/Clock.h"
+#include "platform/StopRequest.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -107,6 +108,7 @@ int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
         tracker.CountRequestsOn(session.Requests());
         const int status = Flash(o, dialog, tracker, outcome);
         if (!outcome.phase) outcome.phase = tracker.Phase();
+        if (status != kExitOk) outcome.stopSignal = StopSignal();
         tracker.Stop();
         return status;
       });
@@ -137,7 +139,9 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal) {
       "(exit N)\".\n"
       "Exit status: 0 flashed (and started with --run); 1 a download or run failed;\n"
       "2 the command line is wrong, or FILE cannot be read, holds no data, reaches past\n"
-      "the flash or has a line with a bad checksum; 3 no dongle or target answered.");
+      "the flash or has a line with a bad checksum; 3 no dongle or target answered;\n"
+      "130 or 143 stopped by Ctrl-C or SIGTERM between two requests (a second Ctrl-C\n"
+      "ends at once).");
   return [o, terminal] { return RunFlash(*o, terminal); };
 }
 

@@ -30,6 +30,8 @@ struct FlashOutcome {
   std::vector<PhaseFigures> phases;
   // The simulator's modelled time, when --sim-time asks for it.
   std::optional<double> modeledSeconds;
+  // The signal (SIGINT, SIGTERM) that stopped the flash in `phase`; 0 when none did.
+  int stopSignal = 0;
 };
 
 // Where a flash reports to: the terminal or the JSON stream. Texts from the core

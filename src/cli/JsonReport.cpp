@@ -51,6 +51,7 @@ void JsonReport::Result(const FlashOutcome& outcome) {
     result.Number("bytes", static_cast<int64_t>(outcome.bytesWritten))
         .Decimal("seconds", outcome.seconds);
   }
+  if (outcome.stopSignal != 0) result.Boolean("interrupted", true);
   result.Raw("phases", PhaseFiguresJson(outcome.phases));
   if (outcome.modeledSeconds) result.Decimal("modeled_seconds", *outcome.modeledSeconds);
   Emit(result.Str());

@@ -37,8 +37,9 @@ std::string SummaryLine(const FlashOutcome& outcome) {
 }
 
 std::string FailureLine(const FlashOutcome& outcome) {
-  if (!outcome.phase) return Format("failed (exit %d)", outcome.status);
-  return Format("failed during %s (exit %d)", PhaseName(*outcome.phase), outcome.status);
+  const char* ending = outcome.stopSignal != 0 ? "interrupted" : "failed";
+  if (!outcome.phase) return Format("%s (exit %d)", ending, outcome.status);
+  return Format("%s during %s (exit %d)", ending, PhaseName(*outcome.phase), outcome.status);
 }
 
 void TerminalReport::LogLine(const std::string& cp1252) {

@@ -12,8 +12,8 @@ namespace tolvik {
 // they are appended, message boxes to `err` as "tolvik: TEXT". Progress goes to
 // `err`: on a terminal one bar per phase, redrawn in place; elsewhere a whole line
 // whenever the phase has come another 10 % or more. The result is one line on
-// `err`: "flashed 7104 bytes in 2.1 s (3.4 kB/s)" or "failed during programming
-// (exit 1)"; the modelled time, when asked for, ends `out`. Quiet shows only the
+// `err`: "flashed 7104 bytes in 2.1 s (3.4 kB/s)", "failed during programming
+// (exit 1)" or, stopped by a signal, "interrupted during programming (exit 130)"; the modelled time, when asked for, ends `out`. Quiet shows only the
 // message boxes, errors and the result.
 class TerminalReport final : public FlashReport {
  public:

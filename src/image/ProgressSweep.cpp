@@ -1,6 +1,7 @@
 #include "image/ProgressSweep.h"
 
 #include "platform/Clock.h"
+#include "platform/StopRequest.h"
 #include "state/DialogView.h"
 
 namespace tolvik {
@@ -19,6 +20,9 @@ void AnimateProgress(DialogView& view) {
   view.SetProgressStep((upper - lower) / kEraseSweepSteps);
   view.SetProgressPos(1);
   for (int i = 0; i < kEraseSweepSteps; ++i) {
+    // A stop asked for during the erase goes straight to awaiting its answer, so
+    // the stop takes no longer than that wait's own limit.
+    if (StopRequested()) return;
     ActiveClock().SleepMs(kEraseSweepStepMs);
     view.StepProgress();
     // Nothing else runs during the erase: paint each step so the bar visibly moves.

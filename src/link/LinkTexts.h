@@ -20,6 +20,8 @@ inline constexpr const char* kCantClosePort = "Can\xB4t close USB Port";
 inline constexpr const char* kTimeout = "Timeout";
 inline constexpr const char* kLengthError = "Length error";
 inline constexpr const char* kLessBytes = "Less bytes received than expected";
+// Detail of a request that was not sent because the user asked the program to stop.
+inline constexpr const char* kInterrupted = "Interrupted";
 
 // Boxes of the LIN exchange.
 inline constexpr const char* kBoxSendError = "Sendefehler";

@@ -1,5 +1,7 @@
 #include "link/DriverCalls.h"
+#include "link/LinkTexts.h"
 #include "link/Transport.h"
+#include "platform/StopRequest.h"
 
 namespace tolvik {
 
@@ -13,6 +15,12 @@ int PurgeReceive(const char* headline) {
 }
 
 int WriteRequest(uint32_t length, const uint8_t* data, const char* headline) {
+  // Once a stop is asked for, no new request goes out: the one before has had its
+  // answer, so the dongle and target are between two requests and may be closed.
+  if (StopRequested()) {
+    SetLinkFailure(headline, link_texts::kInterrupted);
+    return 0;
+  }
   // The written count is never examined: the driver either takes the whole
   // request or reports a failure status.
   uint32_t written = 0;

@@ -14,6 +14,7 @@
 #include "qt/MainWindow.h"
 #include "qt/ProgramIcon.h"
 #include "qt/ScreenshotTour.h"
+#include "qt/TerminateSignal.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -102,6 +103,7 @@ int RunDesktopProgram(int argc, char** argv, uint8_t variant) {
   status = kExitOk;
   {
     MainWindow window(variant, hooks);
+    TerminateSignal terminate([&window] { window.reject(); });
     ScheduleScreenshotTourIfAsked(window, QString::fromLatin1(program));
     window.show();
     status = QApplication::exec();

@@ -2,9 +2,11 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 #include "GuiFixture.h"
 #include "platform/MessageBox.h"
+#include "qt/TerminateSignal.h"
 #include "state/ProjectState.h"
 
 namespace tolvik::gui_testing {
@@ -187,6 +189,28 @@ TEST_F(GuiTest, CloseDuringFlashWaitsForTheDownloadToEnd) {
   EXPECT_FALSE(closedUnderExchange);
   EXPECT_TRUE(LogLines().contains(QStringLiteral("   Verify Complete.")));
   // The close was carried out once the download had ended.
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(window.Logic().Closed());
+}
+
+TEST_F(GuiTest, SigtermDuringFlashClosesOnceTheDownloadHasEnded) {
+  ConnectSimulator(kI2cVariant);
+  WriteSettings(1, WriteHexFile("image.hex", ImageLines(kI2cVariant)));
+  MainWindow& window = OpenWindow(kI2cVariant);
+  TerminateSignal terminate([&window] { window.reject(); });
+  QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
+
+  int pumps = 0;
+  bool closedUnderExchange = false;
+  SetMessagePump([&] {
+    if (++pumps == 1) raise(SIGTERM);
+    if (!window.isVisible() || window.Logic().Closed()) closedUnderExchange = true;
+    window.PumpMessages();
+  });
+  QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
+
+  EXPECT_FALSE(closedUnderExchange);
+  EXPECT_TRUE(LogLines().contains(QStringLiteral("   Verify Complete.")));
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(window.Logic().Closed());
 }

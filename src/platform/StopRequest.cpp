@@ -1,0 +1,61 @@
+#include "platform/StopRequest.h"
+
+#include <signal.h>
+
+#include <atomic>
+
+namespace tolvik {
+
+namespace {
+
+// The signal that asked for the stop, 0 while none is asked for. Lock-free, so the
+// handler may touch it.
+std::atomic<int> requestedBy{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+constexpr int kSignalExitBase = 128;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+
+void OnStopSignal(int signal) {
+  int none = 0;
+  if (!requestedBy.compare_exchange_strong(none, signal)) {
+    // The second one: end as the signal's default would have ended the process.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+  }
+}
+
+struct sigaction previous[2];
+
+}  // namespace
+
+void RequestStop(int signal) noexcept { requestedBy.store(signal); }
+
+bool StopRequested() noexcept { return requestedBy.load() != 0; }
+
+int StopSignal() noexcept { return requestedBy.load(); }
+
+void ClearStopRequest() noexcept { requestedBy.store(0); }
+
+int ExitStatusForSignal(int signal) noexcept { return kSignalExitBase + signal; }
+
+StopSignalScope::StopSignalScope() {
+  ClearStopRequest();
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
+  // Reads and writes to the dongle carry on; the stop is looked at between requests.
+  action.sa_flags = SA_RESTART;
+  for (int i = 0; i < 2; ++i) sigaction(kStopSignals[i], &action, &previous[i]);
+}
+
+StopSignalScope::~StopSignalScope() {
+  for (int i = 0; i < 2; ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
+  ClearStopRequest();
+}
+
+}  // namespace tolvik

@@ -1,0 +1,33 @@
+#pragma once
+
+namespace tolvik {
+
+// A request to stop the work under way at its next safe point. The link asks
+// before it writes each request to the dongle and writes none once a stop is
+// asked for, so a download ends between two requests, never inside one, and the
+// front end closes the dongle as after any failure. Setting and reading the
+// request are async-signal-safe: a signal handler may ask for the stop.
+// `signal` (never 0) is the signal that asks, or the one whose stop a caller
+// without a signal wants to be taken for.
+void RequestStop(int signal) noexcept;
+bool StopRequested() noexcept;
+// The signal that asked for the stop; 0 while none is asked for.
+int StopSignal() noexcept;
+void ClearStopRequest() noexcept;
+
+// While one lives, the first SIGINT or SIGTERM asks for a stop; a second one of
+// either ends the process at once, as the signal would have. The handlers that
+// were there before, and a clear request, are put back when it ends.
+class StopSignalScope {
+ public:
+  StopSignalScope();
+  ~StopSignalScope();
+  StopSignalScope(const StopSignalScope&) = delete;
+  StopSignalScope& operator=(const StopSignalScope&) = delete;
+};
+
+// The exit status of a process that stopped for `signal`, as a shell reports one
+// the signal ended: 128 + its number (130 for SIGINT, 143 for SIGTERM).
+int ExitStatusForSignal(int signal) noexcept;
+
+}  // namespace tolvik
