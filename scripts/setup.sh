@@ -5,7 +5,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libftdi1-dev libcli11-dev \
-libgtest-dev libgmock-dev libbenchmark-dev binutils python3"
+libgtest-dev libgmock-dev libbenchmark-dev binutils python3 umockdev libumockdev-dev"
 
 missing=""
 for p in $PACKAGES; do

@@ -28,6 +28,10 @@ class ExchangeSchedule {
   // answers longer than one byte come in two USB transfers, as from a real dongle.
   std::vector<AnswerChunk> Place(uint64_t nowMs, const Exchange& e, uint8_t latencyTimerMs,
                                  bool chunkedReplies);
+  // The dongle's and target's part alone: exchange `e`, whose request reached the
+  // dongle at `arrivalNs`, has its whole answer in the USB chip at the time
+  // returned. For a stand-in of the USB chip that does the rest itself.
+  uint64_t AnswerAtChipNs(uint64_t arrivalNs, const Exchange& e);
   // The time the placed exchanges spent on the I2C or LIN bus alone.
   uint64_t BusNs() const { return busNs_; }
 
