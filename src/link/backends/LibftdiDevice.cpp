@@ -6,26 +6,42 @@
 #include <algorithm>
 #include <cstring>
 
+#include "link/Transport.h"
 #include "link/backends/LibusbStatus.h"
 #include "platform/Clock.h"
 
 namespace tolvik {
 
 namespace {
-// One USB transfer may hang no longer than this; the chip answers every latency
-// period even when it has nothing to say, so a transfer that takes longer means
-// the device is in trouble, and the link's own time limit must still hold.
-constexpr int kUsbTransferTimeoutMs = 1000;
+// The chip closes every IN transfer at the latest one latency period after its last
+// packet, with nothing but its two status bytes when nothing came. An IN transfer
+// may take that long and a little more (the USB frame, the host's scheduling); one
+// that takes longer is a chip in trouble, and it ends as a transfer that brought
+// nothing, so the link's own answer time limit decides, within a latency period.
+constexpr uint32_t kInTransferSlackMs = 4;
+// The chip's latency timer until the link sets its own (the chip's power-up value).
+constexpr uint8_t kPowerUpLatencyTimerMs = 16;
+// Control and OUT transfers: a chip takes a request of a few hundred bytes within
+// a frame or two; a transfer the chip never takes is cut off after the link's answer
+// time limit, and never later than this.
+constexpr uint32_t kLongestOutTransferMs = 1000;
 constexpr int kSerialTextBytes = 128;
-constexpr size_t kReadChunkBytes = 4096;
-// When a read returns at once with nothing, the wait lets this much time pass
-// before it reads again, so it cannot spin.
+// As large as libftdi's own reads: up to 64 packets of the chip in one transfer.
+constexpr size_t kInTransferBytes = 4096;
+// Each IN packet of the chip begins with its two modem-status bytes.
+constexpr size_t kModemStatusBytes = 2;
+// When a transfer returns at once with nothing, the wait lets this much time pass
+// before it asks again, so it cannot spin.
 constexpr uint32_t kIdleReadPauseMs = 1;
 
 struct DeviceListDeleter {
   void operator()(ftdi_device_list* list) const { ftdi_list_free2(list); }
 };
 using DeviceList = std::unique_ptr<ftdi_device_list, DeviceListDeleter>;
+
+uint32_t OutTransferTimeoutMs() {
+  return std::clamp<uint32_t>(AnswerTimeoutMs(), 1, kLongestOutTransferMs);
+}
 }  // namespace
 
 void LibftdiDevice::ContextDeleter::operator()(ftdi_context* context) const { ftdi_free(context); }
@@ -36,8 +52,6 @@ std::unique_ptr<LibftdiDevice> LibftdiDevice::Create(std::string& error) {
     error = "libftdi: USB cannot be initialised (libusb_init failed)";
     return nullptr;
   }
-  context->usb_read_timeout = kUsbTransferTimeoutMs;
-  context->usb_write_timeout = kUsbTransferTimeoutMs;
   return std::unique_ptr<LibftdiDevice>(new LibftdiDevice(context));
 }
 
@@ -73,8 +87,10 @@ FtStatus LibftdiDevice::OpenBySerial(const std::string& serial) {
     if (serial != found) continue;
     // The kernel's serial driver is detached for the session and given back on close.
     context_->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+    context_->usb_write_timeout = static_cast<int>(OutTransferTimeoutMs());
     if (ftdi_usb_open_dev(context_.get(), node->dev) == 0) {
       open_ = true;
+      latencyTimerMs_ = kPowerUpLatencyTimerMs;
       received_.clear();
       return kFtOk;
     }
@@ -86,10 +102,23 @@ FtStatus LibftdiDevice::OpenBySerial(const std::string& serial) {
 }
 
 int LibftdiDevice::FillQueue() {
-  unsigned char chunk[kReadChunkBytes];
-  const int result = ftdi_read_data(context_.get(), chunk, sizeof chunk);
-  if (result > 0) received_.insert(received_.end(), chunk, chunk + result);
-  return result;
+  // One IN transfer, done here rather than by ftdi_read_data, which asks for a
+  // second transfer (a latency period more) after every one that brought bytes, and
+  // drops the bytes of a transfer cut off by its time-out.
+  unsigned char buffer[kInTransferBytes];
+  int length = 0;
+  const int result =
+      libusb_bulk_transfer(context_->usb_dev, static_cast<unsigned char>(context_->out_ep), buffer,
+                           sizeof buffer, &length, latencyTimerMs_ + kInTransferSlackMs);
+  const size_t packetBytes = context_->max_packet_size ? context_->max_packet_size : 64;
+  const size_t before = received_.size();
+  for (size_t packet = 0; packet < static_cast<size_t>(length); packet += packetBytes) {
+    const size_t end = std::min(packet + packetBytes, static_cast<size_t>(length));
+    if (end - packet > kModemStatusBytes)
+      received_.insert(received_.end(), buffer + packet + kModemStatusBytes, buffer + end);
+  }
+  if (result < 0 && result != LIBUSB_ERROR_TIMEOUT) return result;
+  return static_cast<int>(received_.size() - before);
 }
 
 FtStatus LibftdiDevice::StatusOfFailedTransfer() {
@@ -99,8 +128,10 @@ FtStatus LibftdiDevice::StatusOfFailedTransfer() {
 
 FtStatus LibftdiDevice::SetLatencyTimer(uint8_t milliseconds) {
   if (!open_) return kFtInvalidHandle;
+  context_->usb_write_timeout = static_cast<int>(OutTransferTimeoutMs());
   switch (ftdi_set_latency_timer(context_.get(), milliseconds)) {
     case 0:
+      latencyTimerMs_ = milliseconds;
       return kFtOk;
     case -1:  // outside 1 to 255
       return kFtInvalidParameter;
@@ -114,6 +145,7 @@ FtStatus LibftdiDevice::SetLatencyTimer(uint8_t milliseconds) {
 FtStatus LibftdiDevice::Purge(uint32_t mask) {
   if (!open_) return kFtInvalidHandle;
   if (mask & kFtPurgeRx) {
+    context_->usb_write_timeout = static_cast<int>(OutTransferTimeoutMs());
     const int result = ftdi_tciflush(context_.get());
     if (result == -2) return kFtDeviceNotOpened;
     if (result < 0) return StatusOfFailedTransfer();
@@ -125,18 +157,24 @@ FtStatus LibftdiDevice::Purge(uint32_t mask) {
 FtStatus LibftdiDevice::Write(const uint8_t* data, uint32_t length, uint32_t* written) {
   *written = 0;
   if (!open_) return kFtInvalidHandle;
-  const int result = ftdi_write_data(context_.get(), data, static_cast<int>(length));
-  if (result == kLibftdiNoOpenDevice) return kFtDeviceNotOpened;
-  if (result < 0) return StatusOfFailedTransfer();
-  *written = static_cast<uint32_t>(result);
-  return kFtOk;
+  // One OUT transfer, done here rather than by ftdi_write_data, which reports every
+  // failure as a bare -1.
+  int transferred = 0;
+  const int result = libusb_bulk_transfer(
+      context_->usb_dev, static_cast<unsigned char>(context_->in_ep), const_cast<uint8_t*>(data),
+      static_cast<int>(length), &transferred, OutTransferTimeoutMs());
+  *written = static_cast<uint32_t>(transferred);
+  return FtStatusFromLibusb(result);
 }
 
 FtStatus LibftdiDevice::GetQueueStatus(uint32_t* queued) {
   *queued = 0;
   if (!open_) return kFtInvalidHandle;
-  const int result = FillQueue();
-  if (result < 0) return FtStatusFromLibusb(result);
+  // Bytes already queued are news enough: no transfer for them.
+  if (received_.empty()) {
+    const int result = FillQueue();
+    if (result < 0) return FtStatusFromLibusb(result);
+  }
   *queued = static_cast<uint32_t>(received_.size());
   return kFtOk;
 }
@@ -169,7 +207,7 @@ void LibftdiDevice::WaitForData(uint32_t maxWaitMs) {
   const uint32_t startMs = ActiveClock().TickMs();
   while (received_.empty() && ActiveClock().TickMs() - startMs < maxWaitMs) {
     const uint32_t readStartMs = ActiveClock().TickMs();
-    // Each read blocks until the chip's next packet, about one latency period.
+    // Each transfer blocks until the chip's next packet, about one latency period.
     const int result = FillQueue();
     if (result < 0) return;  // the caller's next query reports the failure
     if (result == 0 && ActiveClock().TickMs() == readStartMs)

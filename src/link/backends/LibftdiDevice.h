@@ -33,7 +33,9 @@ class LibftdiDevice final : public FtDevice {
   };
   explicit LibftdiDevice(ftdi_context* context) : context_(context) {}
 
-  // One read from the chip into the queue: bytes added, or a libusb error code.
+  // One IN transfer from the chip into the queue, its status bytes stripped: bytes
+  // added (0 when the chip had nothing, or did not answer in time), or a libusb
+  // error code.
   int FillQueue();
   // libftdi reports failed control and write transfers as a bare -1; a read
   // tells whether the device is gone or the transfer merely failed.
@@ -42,6 +44,8 @@ class LibftdiDevice final : public FtDevice {
 
   std::unique_ptr<ftdi_context, ContextDeleter> context_;
   bool open_ = false;
+  // The chip's latency timer as last set: it bounds how long an IN transfer takes.
+  uint8_t latencyTimerMs_ = 0;
   std::deque<uint8_t> received_;
 };
 
