@@ -17,7 +17,8 @@ class AboutView;
 // Every handler runs to its end before it returns. While a command waits for the
 // dongle the window keeps processing its events, so a close can arrive in the
 // middle of an exchange: the dialog then puts the close off until the command has
-// ended, and the dongle is never closed under a running exchange.
+// ended, says so in the log, and the dongle is never closed under a running
+// exchange. When that command fails the window stays open, so the user can read why.
 class DownloaderDialog {
  public:
   DownloaderDialog(DialogView& view, uint8_t variant);
@@ -53,10 +54,11 @@ class DownloaderDialog {
   void OnWrongFrame();
   void OnTest();
 
-  // Exit, Enter, Escape and the window's Close. Returns true when the window may
-  // close now (the dongle is closed). While a command runs it returns false and
-  // remembers the request; the dongle is closed and the close handler called as
-  // soon as the command has ended.
+  // Exit, Escape and the window's Close. Returns true when the window may close now
+  // (the dongle is closed). While a command runs it returns false, remembers the
+  // request and logs that the close is put off; when the command has ended the
+  // dongle is closed and the close handler called, unless the command failed: then
+  // the window stays open with a log line that says why, and the request is dropped.
   bool RequestClose();
   // Called when a deferred close can be carried out; the window closes itself.
   void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
@@ -86,8 +88,16 @@ class DownloaderDialog {
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
+    // The command's result (1 success, 0 failure), passed through. A command that
+    // never reports one counts as a success.
+    int Ended(int result) {
+      failed_ = result == 0;
+      return result;
+    }
+
    private:
     DownloaderDialog& dialog_;
+    bool failed_ = false;
   };
 
   void TransferTextMembers();

@@ -14,7 +14,7 @@ int DownloaderDialog::OnFlash() {
   const int result =
       projectState.linVariant == kLinVariant ? RunLinDownload(view_) : RunI2cDownload(view_);
   EnableAllButtons(view_);
-  return result;
+  return busy.Ended(result);
 }
 
 }  // namespace tolvik

@@ -17,13 +17,13 @@ int DownloaderDialog::OnRun() {
     // begins with Start again.
     SetIdleButtons(view_);
     view_.EnableControl(kIdBrowse, true);
-    return 1;
+    return busy.Ended(1);
   }
   AppendLogLine(view_, "   Error in Command Sequence !");
   AppendLogLine(view_, kHintConnect);
   ScrollLogTo(view_, AppendLogLine(view_, kHintPressDownload));
   EnableAllButtons(view_);
-  return 0;
+  return busy.Ended(0);
 }
 
 }  // namespace tolvik

@@ -34,7 +34,7 @@ int DownloaderDialog::OnStart() {
   if (s.commPort != 1) {
     ShowMessageBox("No Communication Port");
     EnableAllButtons(view_);
-    return 0;
+    return busy.Ended(0);
   }
 
   if (!ConnectDongle()) {
@@ -43,7 +43,7 @@ int DownloaderDialog::OnStart() {
     // Nothing is connected, so there is nothing to flash or run yet.
     SetIdleButtons(view_);
     view_.EnableControl(kIdBrowse, true);
-    return 0;
+    return busy.Ended(0);
   }
 
   ScrollLogTo(view_, AppendLogLine(view_, "Connected to " + s.linkStatusText));
@@ -59,7 +59,7 @@ int DownloaderDialog::OnStart() {
   s.dongleFirmwareText = ReadRevisionText(1);
   s.dongleHardwareText = ReadRevisionText(2);
   EnableAllButtons(view_);
-  return 1;
+  return busy.Ended(1);
 }
 
 }  // namespace tolvik

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "qt/ProgramIcon.h"
 #include "qt/Text.h"
@@ -133,9 +134,24 @@ QWidget* DialogControls::Find(int id) const {
   return it == byId_.end() ? nullptr : it->second;
 }
 
-void DialogControls::Add(int id, QWidget* widget) {
+void DialogControls::Add(int id, QWidget* widget, QRect placed, unsigned follow) {
   if (id != kNoControlId) byId_[id] = widget;
   all_.push_back(widget);
+  placements_.push_back({widget, placed, follow});
+}
+
+void DialogControls::FollowGrowth(QSize grown) const {
+  const int dx = std::max(0, grown.width());
+  const int dy = std::max(0, grown.height());
+  for (const Placement& p : placements_) {
+    if (p.follow == kStays) continue;
+    QRect place = p.placed;
+    if (p.follow & kMovesRight) place.translate(dx, 0);
+    if (p.follow & kMovesDown) place.translate(0, dy);
+    if (p.follow & kWidens) place.setWidth(place.width() + dx);
+    if (p.follow & kDeepens) place.setHeight(place.height() + dy);
+    p.widget->setGeometry(place);
+  }
 }
 
 DialogControls BuildControls(QWidget& dialog, const DialogTemplate& dialogTemplate) {
@@ -149,7 +165,8 @@ DialogControls BuildControls(QWidget& dialog, const DialogTemplate& dialogTempla
   std::vector<QWidget*> waitingForBuddy;
   for (const ControlEntry& entry : dialogTemplate.controls) {
     QWidget* control = MakeControl(entry, dialog);
-    control->setGeometry(PlaceOf(entry, *control, base));
+    const QRect place = PlaceOf(entry, *control, base);
+    control->setGeometry(place);
     control->setVisible(entry.visible);
     control->setEnabled(entry.enabled);
     if (TakesFocus(entry.kind)) {
@@ -160,7 +177,7 @@ DialogControls BuildControls(QWidget& dialog, const DialogTemplate& dialogTempla
     } else if (QString::fromLatin1(entry.text).contains(QLatin1Char('&'))) {
       waitingForBuddy.push_back(control);
     }
-    controls.Add(entry.id, control);
+    controls.Add(entry.id, control, place, entry.follow);
   }
   return controls;
 }

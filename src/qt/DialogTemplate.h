@@ -27,6 +27,16 @@ enum class ControlKind {
 // Controls the logic never addresses carry no ID.
 inline constexpr int kNoControlId = -1;
 
+// How a control follows a window that grows beyond its template size: the template's
+// rectangle is where everything starts, and the room gained is given to these edges.
+enum Follow : unsigned {
+  kStays = 0,
+  kMovesRight = 1,  // keeps its distance from the right edge
+  kMovesDown = 2,   // keeps its distance from the bottom edge
+  kWidens = 4,      // its right edge keeps its distance from the window's
+  kDeepens = 8,     // its bottom edge keeps its distance from the window's
+};
+
 // One control of a dialog template, in tab order.
 struct ControlEntry {
   int id;
@@ -35,6 +45,7 @@ struct ControlEntry {
   DialogRect rect;
   bool visible = true;
   bool enabled = true;
+  unsigned follow = kStays;
 };
 
 struct DialogTemplate {
@@ -56,11 +67,21 @@ class DialogControls {
   // Every control in template order, with or without an ID.
   const std::vector<QWidget*>& All() const { return all_; }
 
-  void Add(int id, QWidget* widget);
+  void Add(int id, QWidget* widget, QRect placed, unsigned follow);
+
+  // Places every control for a window `grown` pixels larger than the template in
+  // each direction (never less than the template's places).
+  void FollowGrowth(QSize grown) const;
 
  private:
+  struct Placement {
+    QWidget* widget;
+    QRect placed;  // at the template size
+    unsigned follow;
+  };
   std::map<int, QWidget*> byId_;
   std::vector<QWidget*> all_;
+  std::vector<Placement> placements_;
 };
 
 // Gives `dialog` the template's font size, then creates the template's controls as

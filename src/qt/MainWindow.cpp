@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,12 +23,23 @@ constexpr const char* kAboutItemText =
     "Inf&o \xFC"
     "ber PRAVEK...";
 
+// The status bar while a close waits for the running command.
+constexpr const char* kClosePendingText = "Closing when the running command has ended...";
+
+// Where the focus goes after a command when the button that started it is off:
+// the next step of a download's road.
+constexpr int kFocusAfterCommand[] = {kIdStart, kIdFlash, kIdConfigure, kIdBrowse};
+
 }  // namespace
 
 MainWindow::MainWindow(uint8_t variant, WindowHooks hooks, QWidget* parent)
     : QDialog(parent), hooks_(std::move(hooks)), logic_(*this, variant) {
   controls_ = BuildControls(*this, MainWindowTemplate());
-  setFixedSize(ClientSize(*this, MainWindowTemplate()));
+  const QSize templateSize = ClientSize(*this, MainWindowTemplate());
+  resize(templateSize);
+  setMinimumSize(templateSize);
+  // No button is pressed by an Enter that lands elsewhere (see keyPressEvent).
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
   setWindowIcon(ProgramIcon());
   statusBar_ = new StatusPanes(this);
   PlaceStatusBar();
@@ -66,9 +78,14 @@ void MainWindow::ConnectButtons() {
   onClick(kIdExit, [this] { reject(); });
   onClick(kIdBrowse, [this] { logic_.OnBrowse(); });
   onClick(kIdConfigure, [this] { RunConfiguration(); });
-  onClick(kIdStart, [this] { logic_.OnStart(); });
-  onClick(kIdFlash, [this] { logic_.OnFlash(); });
-  onClick(kIdRun, [this] { logic_.OnRun(); });
+  auto onCommand = [this, onClick](int id, auto command) {
+    auto* button = controls_.As<QAbstractButton>(id);
+    onClick(id,
+            [this, button, command] { RunCommand(button, [this, command] { command(logic_); }); });
+  };
+  onCommand(kIdStart, [](DownloaderDialog& logic) { logic.OnStart(); });
+  onCommand(kIdFlash, [](DownloaderDialog& logic) { logic.OnFlash(); });
+  onCommand(kIdRun, [](DownloaderDialog& logic) { logic.OnRun(); });
   onClick(kIdTest, [this] { logic_.OnTest(); });
   onClick(kIdSecWrite, [this] { logic_.OnSecWriteSw(); });
   onClick(kIdReadStatus, [this] { logic_.OnReadStatus(); });
@@ -76,6 +93,22 @@ void MainWindow::ConnectButtons() {
   onClick(kIdStartLin, [this] { logic_.OnStartLin(); });
   onClick(kIdDoLinFlash, [this] { logic_.OnDoLinFlash(); });
   onClick(kIdNotKrmx5510, [this] { logic_.OnWrongFrame(); });
+}
+
+void MainWindow::RunCommand(QAbstractButton* clicked, const std::function<void()>& command) {
+  // A disabled button hands its focus on along the tab order, and Exit is next.
+  setFocus(Qt::OtherFocusReason);
+  command();
+  if (!isVisible()) return;  // a close put off until now has been carried out
+  if (!logic_.CloseRequested()) statusBar_->clearMessage();
+  std::vector<QWidget*> candidates{clicked};
+  for (int id : kFocusAfterCommand) candidates.push_back(Control(id));
+  for (QWidget* candidate : candidates) {
+    if (candidate->isEnabled() && candidate->isVisible()) {
+      candidate->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
 }
 
 // The window manager's own window menu is out of this program's reach, so the
@@ -161,8 +194,29 @@ void MainWindow::ShowProgress(int lower, int upper, int position) {
 }
 
 void MainWindow::done(int result) {
-  if (!logic_.RequestClose()) return;  // carried out when the running command ends
+  if (!logic_.RequestClose()) {
+    // Carried out when the running command ends; until then the window says so.
+    statusBar_->showMessage(FromCp1252(kClosePendingText));
+    return;
+  }
   QDialog::done(result);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  auto* button = qobject_cast<QPushButton*>(focusWidget());
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (button && button->isEnabled() && plain) button->click();
+  event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  controls_.FollowGrowth(size() - ClientSize(*this, MainWindowTemplate()));
+  if (statusBar_) PlaceStatusBar();
 }
 
 }  // namespace tolvik

@@ -1,8 +1,10 @@
 #pragma once
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QListWidget>
 #include <cstdint>
+#include <functional>
 
 #include "app/DownloaderDialog.h"
 #include "qt/DialogTemplate.h"
@@ -18,7 +20,11 @@ namespace tolvik {
 // everything else.
 //
 // While a command waits for the dongle the link pumps this window's events, so it
-// repaints and a close can arrive; the close is carried out once the command ends.
+// repaints and a close can arrive; the close is carried out once the command ends,
+// and the status bar shows meanwhile that it is pending.
+//
+// The window opens at its template's size and may be made larger: the log takes the
+// room. Its size is not kept between runs.
 class MainWindow final : public QDialog, public DialogView {
  public:
   MainWindow(uint8_t variant, WindowHooks hooks, QWidget* parent = nullptr);
@@ -52,12 +58,19 @@ class MainWindow final : public QDialog, public DialogView {
 
  protected:
   void ShowProgress(int lower, int upper, int position) override;
-  // Exit, Escape, Enter and the close box all end here; the logic closes the
-  // dongle first, or puts the close off while a command runs. (Exit is the first
-  // button, so Qt makes it the default one: Enter outside a button closes.)
+  // Exit, Escape and the close box all end here; the logic closes the dongle first,
+  // or puts the close off while a command runs.
   void done(int result) override;
+  // Enter presses the push button that has the focus and nothing else: the window
+  // has no default button, so Enter closes it only from Exit.
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Runs a command that disables the main buttons while it talks to the dongle. The
+  // keys go to the window meanwhile (never on to Exit), and afterwards the focus
+  // returns to `clicked`, or to the next button of the road when that one is off.
+  void RunCommand(QAbstractButton* clicked, const std::function<void()>& command);
   void ConnectButtons();
   void AddAboutItem();
   void AddHelpKey();

@@ -16,7 +16,9 @@ QLabel* MakePane(QWidget* parent) {
 }  // namespace
 
 StatusPanes::StatusPanes(QWidget* parent) : QStatusBar(parent) {
-  setSizeGripEnabled(false);  // the window has a fixed size
+  // The window frame resizes the window; a grip would make the bar taller than the
+  // room the template leaves it.
+  setSizeGripEnabled(false);
   for (int i = 0; i < kStatusPaneCount; ++i) {
     panes_[i] = MakePane(this);
     if (i < kStatusPaneCount - 1) {

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/AppFixture.h"
 
 namespace tolvik::testing {
 namespace {
+
+const std::string kClosePutOff =
+    "   Close requested: the window closes when the running command has ended";
+const std::string kCloseDropped =
+    "   The command failed, so the window stays open: close it again once you have read why";
 
 SimConfig I2cTarget() {
   SimConfig config;
@@ -36,7 +43,10 @@ TEST_F(AppTest, CloseDuringAnExchangeWaitsUntilTheCommandHasEnded) {
   EXPECT_FALSE(mayCloseNow);
   EXPECT_TRUE(busyThen);
   EXPECT_EQ(dongleClosesThen, 0);
-  // The command ran to its end on an open dongle, and only then was the window closed.
+  // The put-off close was shown at once, the command ran to its end on an open
+  // dongle, and only then was the window closed.
+  ASSERT_GE(view.log.size(), 2u);
+  EXPECT_EQ(view.log[view.log.size() - 2], kClosePutOff);
   EXPECT_EQ(view.log.back().rfind("Connected to ", 0), 0u);
   EXPECT_EQ(projectState.dongleFirmwareText.size(), 30u);
   EXPECT_EQ(counting_->closeCount, 1);
@@ -47,6 +57,41 @@ TEST_F(AppTest, CloseDuringAnExchangeWaitsUntilTheCommandHasEnded) {
   // The window's own close that follows finds the dongle closed already.
   EXPECT_TRUE(dialog.RequestClose());
   EXPECT_EQ(counting_->closeCount, 1);
+}
+
+// A close asked for while Start waits for a dongle that never answers: the failure
+// stays readable, and the window closes only when asked again.
+TEST_F(AppTest, CloseDuringACommandThatFailsKeepsTheWindowOpen) {
+  SimConfig config = I2cTarget();
+  config.faults = {{SimFaultKind::kSilence, 1}};
+  PlugIn(config);
+  DownloaderDialog& dialog = StartUp(kI2cVariant);
+  int closedWindows = 0;
+  dialog.SetCloseHandler([&] { ++closedWindows; });
+  int asks = 0;
+  SetMessagePump([&] {
+    // Impatient users ask more than once; the log says it once.
+    if (asks < 3 && !dialog.RequestClose()) ++asks;
+  });
+
+  EXPECT_EQ(dialog.OnStart(), 0);
+
+  EXPECT_EQ(asks, 3);
+  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), kClosePutOff), 1);
+  const auto errorLine = std::find_if(view.log.begin(), view.log.end(), [](const auto& line) {
+    return line.rfind("   Error in Communication: ", 0) == 0;
+  });
+  ASSERT_NE(errorLine, view.log.end());
+  EXPECT_EQ(view.log.back(), kCloseDropped);
+  EXPECT_EQ(view.logTopIndex, static_cast<int>(view.log.size()) - 1 - 3);
+  EXPECT_EQ(closedWindows, 0);
+  EXPECT_EQ(counting_->closeCount, 0);
+  EXPECT_FALSE(dialog.CloseRequested());
+  EXPECT_FALSE(dialog.Closed());
+
+  SetMessagePump({});
+  EXPECT_TRUE(dialog.RequestClose());
+  EXPECT_TRUE(dialog.Closed());
 }
 
 TEST_F(AppTest, CloseWhileIdleClosesTheDongleAtOnce) {

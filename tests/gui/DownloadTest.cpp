@@ -170,29 +170,6 @@ TEST_F(GuiTest, FirstFlashWithoutASettingsFileProgramsAndVerifies) {
   EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(GuiTest, CloseDuringFlashWaitsForTheDownloadToEnd) {
-  ConnectSimulator(kI2cVariant);
-  WriteSettings(1, WriteHexFile("image.hex", ImageLines(kI2cVariant)));
-  MainWindow& window = OpenWindow(kI2cVariant);
-  QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
-
-  int pumps = 0;
-  bool closedUnderExchange = false;
-  SetMessagePump([&] {
-    if (++pumps == 1) QTest::mouseClick(window.Control(kIdExit), Qt::LeftButton);
-    if (!window.isVisible() || window.Logic().Closed()) closedUnderExchange = true;
-    window.PumpMessages();
-  });
-  QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
-
-  EXPECT_GT(pumps, 1);
-  EXPECT_FALSE(closedUnderExchange);
-  EXPECT_TRUE(LogLines().contains(QStringLiteral("   Verify Complete.")));
-  // The close was carried out once the download had ended.
-  EXPECT_FALSE(window.isVisible());
-  EXPECT_TRUE(window.Logic().Closed());
-}
-
 TEST_F(GuiTest, SigtermDuringFlashClosesOnceTheDownloadHasEnded) {
   ConnectSimulator(kI2cVariant);
   WriteSettings(1, WriteHexFile("image.hex", ImageLines(kI2cVariant)));
@@ -211,16 +188,6 @@ TEST_F(GuiTest, SigtermDuringFlashClosesOnceTheDownloadHasEnded) {
 
   EXPECT_FALSE(closedUnderExchange);
   EXPECT_TRUE(LogLines().contains(QStringLiteral("   Verify Complete.")));
-  EXPECT_FALSE(window.isVisible());
-  EXPECT_TRUE(window.Logic().Closed());
-}
-
-TEST_F(GuiTest, EnterOutsideAButtonClosesLikeExit) {
-  MainWindow& window = OpenWindow(kI2cVariant);
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  window.Control(kIdLog)->setFocus();
-  QTest::keyClick(window.Control(kIdLog), Qt::Key_Return);
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(window.Logic().Closed());
 }

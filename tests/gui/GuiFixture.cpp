@@ -57,9 +57,10 @@ bool GuiTest::SettingsFileExists(uint8_t variant) const {
   return QFile::exists(QString::fromStdString(SettingsPath(variant)));
 }
 
-void GuiTest::ConnectSimulator(uint8_t variant) {
+void GuiTest::ConnectSimulator(uint8_t variant, const std::string& faults) {
   DongleOptions options;
   options.simulate = true;
+  options.simFaults = faults;
   options.variant = variant == kLinVariant ? "lin" : "i2c";
   std::string error;
   int status = 0;

@@ -49,8 +49,9 @@ class GuiTest : public ::testing::Test {
   // The user's own settings file of the program of `variant`.
   static std::string SettingsPath(uint8_t variant);
 
-  // The simulator of the variant's dongle and target, on a virtual clock.
-  void ConnectSimulator(uint8_t variant);
+  // The simulator of the variant's dongle and target, on a virtual clock, with the
+  // faults of `faults` ("KIND@N,...") planned.
+  void ConnectSimulator(uint8_t variant, const std::string& faults = "");
   SimulatedDongle& Simulator() { return *session_->Simulator(); }
 
   // Opens and shows the main window; its start-up sequence has run.

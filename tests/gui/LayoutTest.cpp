@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
+#include <map>
 
 #include "GuiFixture.h"
 #include "qt/AboutTemplate.h"
@@ -63,7 +64,7 @@ TEST_F(GuiTest, MainWindowHasTheTemplateSizeAndItsControlsFit) {
   MainWindow& window = OpenWindow(kI2cVariant);
   const DialogBaseUnits base = BaseUnitsOf(window.font());
   EXPECT_EQ(window.size(), ToPixels(405, 218, base));
-  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_EQ(window.minimumSize(), window.size());
   EXPECT_EQ(window.Control(kIdExit)->geometry(), ToPixels(DialogRect{330, 170, 70, 20}, base));
   EXPECT_EQ(window.Control(kIdLog)->geometry(), ToPixels(DialogRect{10, 60, 385, 90}, base));
 
@@ -72,6 +73,45 @@ TEST_F(GuiTest, MainWindowHasTheTemplateSizeAndItsControlsFit) {
   EXPECT_EQ(bar.bottom(), window.height() - 1);
   EXPECT_EQ(bar.width(), window.width());
   ExpectControlsFit(window, QRect(0, 0, window.width(), bar.top()));
+}
+
+// A larger window gives all its room to the log; what lies below the log keeps its
+// distance from the bottom, what lies right of it from the right edge.
+TEST_F(GuiTest, MainWindowGrowsItsLogAndKeepsTheRestInPlace) {
+  MainWindow& window = OpenWindow(kI2cVariant);
+  const QSize start = window.size();
+  std::map<int, QRect> before;
+  for (int id : {kIdExit, kIdFileEdit, kIdBrowse, kIdLog, kIdProgress, kIdConfigure, kIdStart,
+                 kIdFlash, kIdRun, kIdCrcText})
+    before[id] = window.Control(id)->geometry();
+
+  const QSize grown(250, 180);
+  window.resize(start + grown);
+  QApplication::processEvents();
+  ASSERT_EQ(window.size(), start + grown);
+  const int dx = grown.width();
+  const int dy = grown.height();
+  EXPECT_EQ(window.Control(kIdLog)->geometry(), before[kIdLog].adjusted(0, 0, dx, dy));
+  EXPECT_EQ(window.Control(kIdFileEdit)->geometry(), before[kIdFileEdit].adjusted(0, 0, dx, 0));
+  EXPECT_EQ(window.Control(kIdBrowse)->geometry(), before[kIdBrowse].translated(dx, 0));
+  EXPECT_EQ(window.Control(kIdExit)->geometry(), before[kIdExit].translated(dx, dy));
+  EXPECT_EQ(window.Control(kIdProgress)->geometry(),
+            before[kIdProgress].translated(0, dy).adjusted(0, 0, dx, 0));
+  EXPECT_EQ(window.Control(kIdCrcText)->geometry(),
+            before[kIdCrcText].translated(0, dy).adjusted(0, 0, dx, 0));
+  for (int id : {kIdConfigure, kIdStart, kIdFlash, kIdRun})
+    EXPECT_EQ(window.Control(id)->geometry(), before[id].translated(0, dy)) << id;
+  const QRect bar = window.StatusBar().geometry();
+  EXPECT_EQ(bar.bottom(), window.height() - 1);
+  EXPECT_EQ(bar.width(), window.width());
+  ExpectControlsFit(window, QRect(0, 0, window.width(), bar.top()));
+
+  // Back to the start, everything is where the template puts it; smaller is refused.
+  window.resize(start - QSize(100, 100));
+  QApplication::processEvents();
+  EXPECT_EQ(window.size(), start);
+  EXPECT_EQ(window.Control(kIdLog)->geometry(), before[kIdLog]);
+  EXPECT_EQ(window.Control(kIdExit)->geometry(), before[kIdExit]);
 }
 
 TEST_F(GuiTest, StatusBarPanesHaveTheirWidthsGrowForTheirTextAndTheLastTakesTheRest) {
