@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "cli/FlashFlags.h"
 #include "cli/PlanTimeline.h"
 #include "download/I2cDownloadPackets.h"
 #include "download/LinMessages.h"
@@ -43,8 +42,6 @@ class PlanRecorder {
     timeline_.CollectAnswer();
   }
   void PauseForEraseSweep() { timeline_.Pause(kMassEraseSweepMs); }
-  void Refuse() { plan_.refusedByRange = true; }
-  bool Refused() const { return plan_.refusedByRange; }
 
   DownloadPlan Finish() {
     Close();
@@ -102,10 +99,6 @@ void PlanI2c(PlanRecorder& plan) {
     if (s.programEnabled != 1 && s.verifyEnabled != 1) return;
   }
   if (s.programEnabled == 1) {
-    if (FileExceedsFlash(s)) {
-      plan.Refuse();
-      return;
-    }
     if (!massErase) {
       plan.Begin(FlashPhase::kPageErase);
       for (uint32_t page = 0; page < kPageMapEntries; ++page) {
@@ -188,10 +181,6 @@ void PlanLin(PlanRecorder& plan) {
     LinStatusRead(plan);
   }
   if (s.programEnabled == 1) {
-    if (FileExceedsFlash(s)) {
-      plan.Refuse();
-      return;
-    }
     if (!massErase) LinPageErase(plan);
     LinProgramming(plan);
   } else if (massErase && s.verifyEnabled != 1) {
@@ -232,7 +221,7 @@ DownloadPlan PlanDownload(bool run) {
   } else {
     PlanI2c(plan);
   }
-  if (run && !plan.Refused()) PlanRun(plan);
+  if (run) PlanRun(plan);
   return plan.Finish();
 }
 

@@ -17,13 +17,12 @@ struct PlannedPhase {
 
 struct DownloadPlan {
   std::vector<PlannedPhase> phases;
-  // The download stops before programming: the file reaches past the flash.
-  bool refusedByRange = false;
 
   PlannedPhase Total() const;
 };
 
-// What the download of the file loaded into `projectState` sends, with the options
+// What the download of the file loaded into `projectState`, and accepted by the
+// check every download makes, sends, with the options
 // it holds, when every answer is positive: the same packets and frames the
 // sequences build, phase by phase, then the run request when `run` is set.
 // Connecting is not part of it: it depends on the dongle, not on the file.

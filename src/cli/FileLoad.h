@@ -1,21 +1,26 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace tolvik {
 
-// The box the HEX reader shows for a line whose checksum does not add up. The line
-// is dropped and the rest of the file loaded, so the download goes on without it.
-inline constexpr const char* kBoxChecksumFailure = "checksum failure";
-
-struct LoadReport {
-  int boxes = 0;
-  bool droppedLine = false;  // a "checksum failure" box was among them
+// Where the check of a file reports: message boxes as the core raised them
+// (Windows-1252), and the command's own words (UTF-8).
+struct FileCheckOutput {
+  std::function<void(const std::string& cp1252)> box;
+  std::function<void(const std::string& utf8)> error;
 };
 
-// Loads `projectState.hexFilePath` as a download prepares it (for LIN also with
-// the word at 0x14 set aside and the flash image built), without a dongle. Each
-// message box of the load is handed to `showBox` (Windows-1252).
-LoadReport LoadLikeADownload(const std::function<void(const std::string& cp1252)>& showBox);
+// The check every command makes of FILE before a dongle is opened: loads
+// `projectState.hexFilePath` as the download of `variant` would, for the target and
+// options already in `projectState`, and judges it as the download does. A refused
+// file is reported through `output`: the boxes of the load before the refusal, then
+// the refusal with the file and, when a line is at fault, its number ("FILE: TEXT",
+// "FILE:LINE: TEXT"); a file without data as "no data records in FILE". Boxes of an accepted file (warnings such as the
+// block mapping) are reported only when `showBoxesOfAcceptedFile`; the download's
+// own load repeats them. Returns true when the file may be downloaded.
+bool CheckFileBeforeDownload(uint8_t variant, const FileCheckOutput& output,
+                             bool showBoxesOfAcceptedFile);
 
 }  // namespace tolvik

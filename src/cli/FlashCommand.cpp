@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/DongleCommand.h"
 #include "cli/DongleSession.h"
+#include "cli/FileLoad.h"
 #include "cli/FlashFlags.h"
 #include "cli/FlashTracker.h"
 #include "cli/JsonReport.h"
@@ -48,12 +49,26 @@ class FlashOutput final : public CommandOutput {
   TrackingView view_;
 };
 
-// A failed download is the file's fault when the file gave nothing to download
-// (unreadable, or no data records) or reaches past the target's flash; the
-// sequence has already said which through its messages.
-bool FileGaveNothingToFlash() {
-  const ProjectState& s = projectState;
-  return s.hexByteCount == 0 || FileExceedsFlash(s);
+// A failed download is the file's fault when the download's own check refused it
+// (a refused file leaves no bytes loaded); its box has said why.
+bool FileRefusedByTheDownload() { return projectState.hexByteCount == 0; }
+
+// The same check the download makes, before the dongle is opened: a file that
+// cannot be downloaded faithfully never gets as far as a connect.
+bool FileAccepted(const FlashOptions& o, FlashReport& report) {
+  ProjectState& s = projectState;
+  const uint8_t variant = o.dongle.Variant();
+  ApplyFlashFlags(o.flags, s);
+  // A simulated target's flash size is known beforehand. Real hardware names its
+  // model only at Start; the download checks the smaller flash again then, still
+  // before the first erase.
+  if (variant == kLinVariant && o.dongle.UsesSimulator()) {
+    s.largeFlash = o.dongle.simCpu == "5510" ? 0 : 1;
+  }
+  s.hexFilePath = o.file;
+  const FileCheckOutput output{[&report](const std::string& cp1252) { report.MessageBox(cp1252); },
+                               [&report](const std::string& utf8) { report.CommandError(utf8); }};
+  return CheckFileBeforeDownload(variant, output, /*showBoxesOfAcceptedFile=*/false);
 }
 
 // Start, Flash and, when asked, Run, as the window's buttons do them. Fills in the
@@ -71,9 +86,7 @@ int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker
   const uint32_t startMs = ActiveClock().TickMs();
   const int downloaded = dialog.OnFlash();
   const uint32_t elapsedMs = ActiveClock().TickMs() - startMs;
-  // A line the reader dropped for its checksum leaves the flash without it, however
-  // the rest went: the window's download carries on, the command does not pass it.
-  if (tracker.LoadDroppedALine() || (!downloaded && FileGaveNothingToFlash())) {
+  if (!downloaded && FileRefusedByTheDownload()) {
     outcome.phase = FlashPhase::kLoad;
     return kExitUsage;
   }
@@ -105,6 +118,12 @@ int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
   outcome.status =
       RunDongleCommand(o.dongle, output, [&](DownloaderDialog& dialog, DongleSession& session) {
         connecting = true;
+        // Judged before Start opens the dongle; the simulator still writes its
+        // untouched flash where --sim-flash-out asks.
+        if (!FileAccepted(o, *report)) {
+          outcome.phase = FlashPhase::kLoad;
+          return kExitUsage;
+        }
         tracker.CountRequestsOn(session.Requests());
         const int status = Flash(o, dialog, tracker, outcome);
         if (!outcome.phase) outcome.phase = tracker.Phase();
@@ -126,7 +145,8 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal) {
   CLI::App* command = app.add_subcommand(
       "flash", "connect, then erase, program and verify the target's flash with FILE");
   auto o = std::make_shared<FlashOptions>();
-  command->add_option("FILE", o->file, "Intel HEX file")->required()->check(CLI::ExistingFile);
+  // Checked as `info` and `plan` check it, with the same messages.
+  command->add_option("FILE", o->file, "Intel HEX file")->required();
   AddDongleOptions(*command, o->dongle);
   AddFlashFlags(*command, o->flags);
   command->add_flag("--json", o->json,
@@ -138,10 +158,10 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal) {
       "result line to stderr: \"flashed N bytes in T s (R kB/s)\" or \"failed during PHASE\n"
       "(exit N)\".\n"
       "Exit status: 0 flashed (and started with --run); 1 a download or run failed;\n"
-      "2 the command line is wrong, or FILE cannot be read, holds no data, reaches past\n"
-      "the flash or has a line with a bad checksum; 3 no dongle or target answered;\n"
-      "130 or 143 stopped by Ctrl-C or SIGTERM between two requests (a second Ctrl-C\n"
-      "ends at once).");
+      "2 the command line is wrong, or FILE is refused before the dongle is opened (it\n"
+      "cannot be read, has a bad line, named by its number, holds no data or lies outside\n"
+      "the flash); 3 no dongle or target answered; 130 or 143 stopped by Ctrl-C or\n"
+      "SIGTERM between two requests (a second Ctrl-C ends at once).");
   return [o, terminal] { return RunFlash(*o, terminal); };
 }
 

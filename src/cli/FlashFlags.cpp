@@ -8,13 +8,6 @@
 
 namespace tolvik {
 
-namespace {
-// Highest address a download accepts, as the sequences check it before programming.
-constexpr uint32_t kI2cLastAddress = 0x0F7FF;
-constexpr uint32_t kLinSmallFlashLastAddress = 0x877FF;
-constexpr uint32_t kLinLargeFlashLastAddress = 0x977FF;
-}  // namespace
-
 void AddFlashFlags(CLI::App& command, FlashFlags& flags) {
   command.add_flag("--mass-erase", flags.massErase, "erase the whole flash first");
   command.add_flag("--no-program", flags.noProgram, "do not program");
@@ -33,13 +26,6 @@ void ApplyFlashFlags(const FlashFlags& flags, ProjectState& state) {
   state.programEnabled = flags.noProgram ? 0 : 1;
   state.verifyEnabled = flags.noVerify ? 0 : 1;
   state.checksumSource = flags.checksumSource;
-}
-
-bool FileExceedsFlash(const ProjectState& s) {
-  if (s.linVariant != kLinVariant) return s.lastAddress > kI2cLastAddress;
-  if (s.largeFlash == 0) return s.lastAddress > kLinSmallFlashLastAddress;
-  if (s.largeFlash == 1) return s.lastAddress > kLinLargeFlashLastAddress;
-  return false;
 }
 
 }  // namespace tolvik

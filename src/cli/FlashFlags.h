@@ -23,8 +23,4 @@ void AddFlashFlags(CLI::App& command, FlashFlags& flags);
 // The download options of the window's configuration, as the flags set them.
 void ApplyFlashFlags(const FlashFlags& flags, ProjectState& state);
 
-// The file's data reach past the flash the target has (the sequences refuse it
-// before programming).
-bool FileExceedsFlash(const ProjectState& state);
-
 }  // namespace tolvik

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cli/FileLoad.h"
 #include "cli/RequestCounter.h"
 #include "platform/Clock.h"
 
@@ -33,10 +32,7 @@ void FlashTracker::OnLogLine(const std::string& cp1252) {
   report_.LogLine(cp1252);
 }
 
-void FlashTracker::OnMessageBox(const std::string& cp1252) {
-  if (phase_ == FlashPhase::kLoad && cp1252 == kBoxChecksumFailure) loadDroppedALine_ = true;
-  report_.MessageBox(cp1252);
-}
+void FlashTracker::OnMessageBox(const std::string& cp1252) { report_.MessageBox(cp1252); }
 
 void FlashTracker::OnProgress(int lower, int upper, int position) {
   if (!phase_ || !PhaseShowsProgress(*phase_) || upper <= lower) return;

@@ -33,9 +33,6 @@ class FlashTracker {
   void OnProgress(int lower, int upper, int position);
 
   std::optional<FlashPhase> Phase() const { return phase_; }
-  // The HEX reader dropped a line with a bad checksum in this run's load: the
-  // download went on without it, as the window's does.
-  bool LoadDroppedALine() const { return loadDroppedALine_; }
   const std::vector<PhaseFigures>& Figures() const { return figures_; }
 
  private:
@@ -49,7 +46,6 @@ class FlashTracker {
   int percent_ = 0;
   // The phase's bar has been put at its start: from here its moves are progress.
   bool barAtStart_ = false;
-  bool loadDroppedALine_ = false;
   std::vector<PhaseFigures> figures_;
   uint32_t phaseStartMs_ = 0;
   uint32_t phaseStartRequests_ = 0;

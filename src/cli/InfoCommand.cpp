@@ -16,8 +16,7 @@
 namespace tolvik {
 namespace {
 
-// The file could not be opened, held no data records, was refused, or a line of it
-// was dropped for its checksum.
+// The file was refused by the check every download makes.
 constexpr int kExitNothingLoaded = kExitUsage;
 // The word at 0x14 that `info` shows is the calculated one, whatever a user configured.
 constexpr uint32_t kCalculatedChecksumSource = 0;
@@ -59,11 +58,13 @@ int ShowInfo(const InfoOptions& options) {
   if (options.smallFlash) state.largeFlash = 0;
   state.hexFilePath = options.file;
 
-  const LoadReport load = LoadLikeADownload(
-      [](const std::string& text) { std::cerr << "tolvik: " << Cp1252ToUtf8(text) << std::endl; });
-  if (state.hexByteCount == 0) {
-    // A box has said why, unless the file was readable and simply held no data.
-    if (load.boxes == 0) std::cerr << "tolvik: no data records in " << options.file << std::endl;
+  const FileCheckOutput output{
+      [](const std::string& cp1252) {
+        std::cerr << "tolvik: " << Cp1252ToUtf8(cp1252) << std::endl;
+      },
+      [](const std::string& utf8) { std::cerr << "tolvik: " << utf8 << std::endl; }};
+  const uint8_t variant = lin ? kLinVariant : kI2cVariant;
+  if (!CheckFileBeforeDownload(variant, output, /*showBoxesOfAcceptedFile=*/true)) {
     return kExitNothingLoaded;
   }
 
@@ -78,9 +79,7 @@ int ShowInfo(const InfoOptions& options) {
               << Format("calculated checksum: 0x%08X\n", ApplyImageChecksum());
   }
   std::cout.flush();
-  // What is shown is the file without the dropped line; a download would not hold
-  // the file either.
-  return load.droppedLine ? kExitNothingLoaded : kExitOk;
+  return kExitOk;
 }
 
 }  // namespace
@@ -94,8 +93,9 @@ CommandAction AddInfoCommand(CLI::App& app) {
       "Prints records, bytes, last address, used pages and the marked pages; with\n"
       "--variant lin also the file's own word at 0x14 and the calculated checksum word.\n"
       "Message boxes of the load go to stderr as \"tolvik: TEXT\".\n"
-      "Exit status: 0 data loaded; 2 the file cannot be opened, holds no data, is refused\n"
-      "or has a line with a bad checksum (the rest is shown as loaded).");
+      "Exit status: 0 data loaded; 2 the file is refused as `flash` would refuse it for\n"
+      "the same target: it cannot be read, has a bad line (named by its number), holds\n"
+      "no data, or lies outside the flash.");
   auto options = std::make_shared<InfoOptions>();
   command->add_option("FILE", options->file, "Intel HEX file")->required();
   command->add_option("--variant", options->variant, "i2c (DORMEX) or lin (VELKAN)")

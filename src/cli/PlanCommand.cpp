@@ -12,7 +12,6 @@
 #include "cli/FlashFlags.h"
 #include "cli/JsonLine.h"
 #include "cli/StartValues.h"
-#include "download/DownloadTexts.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "state/ProjectState.h"
@@ -118,24 +117,19 @@ int ShowPlan(const PlanOptions& o) {
   if (lin) s.largeFlash = o.cpu == "5510" ? 0 : 1;
   s.hexFilePath = o.file;
 
-  const LoadReport load = LoadLikeADownload([&o](const std::string& text) { ShowBox(o, text); });
-  if (s.hexByteCount == 0) {
-    // A box has said why, unless the file was readable and simply held no data.
-    if (load.boxes == 0) ShowError(o, "no data records in " + o.file);
+  const FileCheckOutput output{[&o](const std::string& text) { ShowBox(o, text); },
+                               [&o](const std::string& utf8) { ShowError(o, utf8); }};
+  if (!CheckFileBeforeDownload(lin ? kLinVariant : kI2cVariant, output,
+                               /*showBoxesOfAcceptedFile=*/true)) {
     return Finish(o, kExitUsage);
   }
   const DownloadPlan plan = PlanDownload(o.flags.run);
-  if (plan.refusedByRange) {
-    ShowBox(o, kTextAddressRangeExceeded);
-    return Finish(o, kExitUsage);
-  }
   if (o.json) {
     PrintJson(o, plan);
   } else {
     PrintTable(o, plan);
   }
-  // The download would go on without the dropped line: the plan shows it so.
-  return Finish(o, load.droppedLine ? kExitUsage : kExitOk);
+  return Finish(o, kExitOk);
 }
 
 }  // namespace
@@ -149,8 +143,9 @@ CommandAction AddPlanCommand(CLI::App& app) {
       "For each phase: the requests written to the dongle, their bytes, and the time the\n"
       "simulator's model of USB, dongle, bus and flash expects, with every answer positive.\n"
       "Connecting is not included. Message boxes of the load go to stderr.\n"
-      "Exit status: 0 planned; 2 FILE cannot be read, holds no data, reaches past the\n"
-      "flash or has a line with a bad checksum (the plan is shown without that line).");
+      "Exit status: 0 planned; 2 FILE is refused as `flash` would refuse it for the same\n"
+      "target: it cannot be read, has a bad line (named by its number), holds no data,\n"
+      "or lies outside the flash.");
   auto o = std::make_shared<PlanOptions>();
   command->add_option("FILE", o->file, "Intel HEX file")->required();
   command->add_option("--variant", o->variant, "bus to the target: i2c (DORMEX) or lin (VELKAN)")

@@ -1,11 +1,11 @@
 #include "download/I2cDownload.h"
 
 #include "download/DownloadTexts.h"
+#include "download/FileCheck.h"
 #include "download/I2cDownloadPackets.h"
 #include "download/LogLines.h"
 #include "download/RecordFrames.h"
 #include "download/UsbRequests.h"
-#include "image/HexReader.h"
 #include "image/ProgressSweep.h"
 #include "link/Transport.h"
 #include "platform/Format.h"
@@ -16,8 +16,6 @@
 namespace tolvik {
 namespace {
 
-// The I2C flash ends here; the target refuses anything above.
-constexpr uint32_t kI2cLastFlashAddress = 0xF7FF;
 constexpr const char* kTextClickRun = "   Click Run to run program.";
 // With Program and Verify off and no mass erase, a Flash sends nothing at all: the
 // log must not read like a finished download.
@@ -126,8 +124,12 @@ int RunI2cDownload(DialogView& view) {
   const ProjectState& s = projectState;
   int result = 0;
 
-  LoadHexFile();
-  if (s.hexByteCount == 0) return SuccessfulEnding(view, result);
+  // A file that cannot be downloaded faithfully is refused before the first erase.
+  const FileVerdict file = LoadFileForDownload(kI2cVariant);
+  if (!file.accepted) {
+    LogRefusedFile(view, file);
+    return SuccessfulEnding(view, result);
+  }
 
   const bool massErase = s.massEraseEnabled == 1;
   if (massErase) {
@@ -143,10 +145,6 @@ int RunI2cDownload(DialogView& view) {
   view.SetProgressPos(1);
 
   if (s.programEnabled == 1) {
-    if (s.lastAddress > kI2cLastFlashAddress) {
-      ShowMessageBox(kTextAddressRangeExceeded);
-      return 0;
-    }
     AppendLogLine(view, kTextProgramm);
     if (!massErase && !ErasePagesInUse(view)) return 0;
     AppendAndScroll(view, CountLine(kTextProgramming));

@@ -1,28 +1,14 @@
 #include "download/LinDownload.h"
 
 #include "download/DownloadTexts.h"
+#include "download/FileCheck.h"
 #include "download/LinRun.h"
 #include "download/LogLines.h"
-#include "image/HexReader.h"
-#include "image/ImageChecksum.h"
-#include "image/RecordTable.h"
-#include "platform/MessageBox.h"
 #include "state/ProjectState.h"
 #include "state/WindowOps.h"
 
 namespace tolvik {
 namespace {
-
-// Highest address the target accepts for programming, by flash size.
-constexpr uint32_t kLinLastAddressSmallFlash = 0x877FF;
-constexpr uint32_t kLinLastAddressLargeFlash = 0x977FF;
-
-bool BeyondAddressLimit() {
-  const ProjectState& s = projectState;
-  if (s.largeFlash == 0) return s.lastAddress > kLinLastAddressSmallFlash;
-  if (s.largeFlash == 1) return s.lastAddress > kLinLastAddressLargeFlash;
-  return false;
-}
 
 int NormalEnding(LinRun& run) {
   run.view.SetProgressPos(0);
@@ -42,19 +28,16 @@ int RunLinDownload(DialogView& view) {
   const ProjectState& s = projectState;
   LinRun run(view);
 
-  LoadHexFile();
-  ClearFileWord14();
-  BuildFlashImage();
-  if (s.hexByteCount == 0) return NormalEnding(run);
+  // A file that cannot be downloaded faithfully is refused before the first erase.
+  const FileVerdict file = LoadFileForDownload(kLinVariant);
+  if (!file.accepted) {
+    LogRefusedFile(view, file);
+    return NormalEnding(run);
+  }
 
   if (s.massEraseEnabled == 1 && !LinMassErase(run)) return 0;
 
   if (s.programEnabled == 1) {
-    // After a mass erase an oversized file leaves the flash erased.
-    if (BeyondAddressLimit()) {
-      ShowMessageBox(kTextAddressRangeExceeded);
-      return 0;
-    }
     AppendLogLine(view, kTextProgramm);
     // A mass erase has already erased every page.
     if (s.massEraseEnabled != 1 && !LinPageErase(run)) return 0;

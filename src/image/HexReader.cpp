@@ -1,12 +1,10 @@
 #include "image/HexReader.h"
 
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
+#include "image/LoadFault.h"
 #include "image/RecordTable.h"
-#include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -25,8 +23,8 @@ constexpr size_t kTypePos = 7;
 constexpr size_t kDataPos = 9;
 
 // Only this exact spelling ends a file; ":00000001ff" is read as an ordinary line.
-constexpr char kEndRecord[] = ":00000001FF";
-constexpr size_t kEndRecordChars = sizeof(kEndRecord) - 1;
+// Whatever follows it, in its line or after, is never read.
+constexpr std::string_view kEndRecord = ":00000001FF";
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -37,8 +35,8 @@ int HexDigit(char c) {
 
 // Reads `digits` hexadecimal characters at `pos`; false when the line is too short
 // or one of them is not a hex digit.
-bool ReadHexField(const char* line, size_t length, size_t pos, size_t digits, uint32_t& value) {
-  if (pos + digits > length) return false;
+bool ReadHexField(std::string_view line, size_t pos, size_t digits, uint32_t& value) {
+  if (pos + digits > line.size()) return false;
   value = 0;
   for (size_t i = 0; i < digits; ++i) {
     const int digit = HexDigit(line[pos + i]);
@@ -48,63 +46,90 @@ bool ReadHexField(const char* line, size_t length, size_t pos, size_t digits, ui
   return true;
 }
 
-bool IsEndRecord(const char* line) { return std::strncmp(line, kEndRecord, kEndRecordChars) == 0; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool OnlyBlanks(std::string_view text) {
+  for (char c : text) {
+    if (!IsBlank(c)) return false;
+  }
+  return true;
+}
+
+std::string_view WithoutLeadingBlanks(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  return text.substr(start);
+}
 
 bool ChecksumMatches(uint32_t sum, uint32_t checksum) { return ((sum + checksum) & 0xFF) == 0; }
 
-// Hands out the file's whitespace-separated tokens, one record line each. Only the
-// first kMaxRecordLineChars characters of a token are kept: no record needs more,
-// and text after a record's checksum has never mattered.
-class RecordLineReader {
+// Hands out the file's lines with their numbers, counted from 1. A line ends at a
+// line feed, or at a carriage return that no line feed follows.
+class LineSplitter {
  public:
-  explicit RecordLineReader(std::streambuf& source) : source_(source) {}
+  explicit LineSplitter(std::string_view text) : text_(text) {}
 
-  // Fills `line` (kMaxRecordLineChars + 1 bytes) with the next token; false at the
-  // end of the file.
-  bool Next(char* line) {
-    int c = source_.sgetc();
-    while (c != EOF && IsBlank(c)) c = source_.snextc();
-    if (c == EOF) return false;
-    size_t length = 0;
-    while (c != EOF && !IsBlank(c)) {
-      if (length < kMaxRecordLineChars) line[length++] = static_cast<char>(c);
-      c = source_.snextc();
-    }
-    line[length] = '\0';
+  bool Next(std::string_view& line, uint32_t& number) {
+    if (pos_ >= text_.size()) return false;
+    size_t end = text_.find_first_of("\r\n", pos_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(pos_, end - pos_);
+    number = ++lineNumber_;
+    pos_ = end;
+    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
     return true;
   }
 
  private:
-  static bool IsBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-  std::streambuf& source_;
+  std::string_view text_;
+  size_t pos_ = 0;
+  uint32_t lineNumber_ = 0;
 };
 
-// A load that cannot be used: say why and leave a table that describes no file.
-void RefuseLoad(const char* text) {
-  ShowMessageBox(text);
-  AbandonHexLoad();
+// Reads the whole file; false, with the load failed or refused and said why, when
+// there is no file to read.
+bool ReadHexFileText(const std::string& path, std::string& text) {
+  switch (ReadRegularFile(path, kMaxHexFileBytes, text)) {
+    case FileReadResult::kRead:
+      return true;
+    case FileReadResult::kNotRegular:
+      RefuseLoad(kTextNotRegularFile);
+      return false;
+    case FileReadResult::kTooLarge:
+      RefuseLoad(kTextTableFull);
+      return false;
+    case FileReadResult::kMissing:
+    case FileReadResult::kFailed:
+      break;
+  }
+  // Nothing else changes: the table of the previous load stays, without its bytes.
+  FailLoad(kTextFileOpenError);
+  return false;
 }
 
 }  // namespace
 
-int ParseHexLine(const char* line, uint32_t& address, uint32_t& count, uint8_t* data) {
-  const size_t length = std::strlen(line);
+HexLineResult ParseHexLine(std::string_view line, uint32_t& address, uint32_t& count,
+                           uint8_t* data) {
   uint32_t byteCount = 0;
   uint32_t addressField = 0;
   uint32_t type = 0;
-  if (length == 0 || line[0] != ':') return 0;
-  if (!ReadHexField(line, length, kCountPos, 2, byteCount) ||
-      !ReadHexField(line, length, kAddressPos, 4, addressField) ||
-      !ReadHexField(line, length, kTypePos, 2, type)) {
-    return 0;
+  if (line.empty() || line[0] != ':') return HexLineResult::kInvalid;
+  if (!ReadHexField(line, kCountPos, 2, byteCount) ||
+      !ReadHexField(line, kAddressPos, 4, addressField) || !ReadHexField(line, kTypePos, 2, type)) {
+    return HexLineResult::kInvalid;
   }
   for (uint32_t i = 0; i < byteCount; ++i) {
     uint32_t byte = 0;
-    if (!ReadHexField(line, length, kDataPos + 2 * i, 2, byte)) return 0;
+    if (!ReadHexField(line, kDataPos + 2 * i, 2, byte)) return HexLineResult::kInvalid;
     data[i] = static_cast<uint8_t>(byte);
   }
+  const size_t checksumPos = kDataPos + 2 * byteCount;
   uint32_t checksum = 0;
-  if (!ReadHexField(line, length, kDataPos + 2 * byteCount, 2, checksum)) return 0;
+  if (!ReadHexField(line, checksumPos, 2, checksum)) return HexLineResult::kInvalid;
+  // A second record, or anything else, after the checksum would be lost unseen.
+  if (!OnlyBlanks(line.substr(checksumPos + 2))) return HexLineResult::kInvalid;
 
   ProjectState& state = projectState;
   const uint32_t base = state.segmentBase;
@@ -113,34 +138,29 @@ int ParseHexLine(const char* line, uint32_t& address, uint32_t& count, uint8_t* 
 
   if (type == kDataRecord) {
     // Bytes beyond the 32-bit address space have no flash to go to.
-    if (byteCount > 0 && uint64_t{address} + byteCount - 1 > UINT32_MAX) return 0;
-    for (uint32_t i = 0; i < byteCount; ++i) sum += data[i];
-    if (ChecksumMatches(sum, checksum)) {
-      count = byteCount;
-    } else {
-      ShowMessageBox("checksum failure");
+    if (byteCount > 0 && uint64_t{address} + byteCount - 1 > UINT32_MAX) {
+      return HexLineResult::kInvalid;
     }
-    return 1;
+    for (uint32_t i = 0; i < byteCount; ++i) sum += data[i];
+    if (!ChecksumMatches(sum, checksum)) return HexLineResult::kChecksumFailure;
+    count = byteCount;
+    return HexLineResult::kGood;
   }
 
   if (type == kExtendedSegmentRecord || type == kExtendedLinearRecord) {
     uint32_t value = 0;
-    if (!ReadHexField(line, length, kDataPos, 4, value)) return 0;
+    if (!ReadHexField(line, kDataPos, 4, value)) return HexLineResult::kInvalid;
     // The I2C flash lies below 64 KiB: its files' base records are no concern of it.
-    if (state.linVariant == kI2cVariant) return 1;
+    if (state.linVariant == kI2cVariant) return HexLineResult::kGood;
     sum += (value >> 8) + (value & 0xFF);
-    if (!ChecksumMatches(sum, checksum)) {
-      ShowMessageBox("checksum failure");
-    } else if (type == kExtendedSegmentRecord) {
-      state.segmentBase = value * kSegmentUnitBytes;
-    } else {
-      state.segmentBase = value * kLinearUnitBytes;
-    }
-    return 1;
+    if (!ChecksumMatches(sum, checksum)) return HexLineResult::kChecksumFailure;
+    state.segmentBase =
+        value * (type == kExtendedSegmentRecord ? kSegmentUnitBytes : kLinearUnitBytes);
+    return HexLineResult::kGood;
   }
 
   // Start addresses and misspelt end records carry nothing for the flash.
-  return 1;
+  return HexLineResult::kGood;
 }
 
 void LoadHexFile() {
@@ -149,37 +169,41 @@ void LoadHexFile() {
   state.segmentBase = 0;
   BeginHexLoad();
 
-  std::error_code error;
-  std::ifstream file;
-  if (!std::filesystem::is_directory(state.hexFilePath, error)) {
-    file.open(state.hexFilePath, std::ios::in | std::ios::binary);
-  }
-  if (!file.is_open()) {
-    ShowMessageBox("File Open Error");
-    return;
-  }
+  std::string text;
+  if (!ReadHexFileText(state.hexFilePath, text)) return;
 
-  RecordLineReader reader(*file.rdbuf());
-  char line[kMaxRecordLineChars + 1];
+  LineSplitter lines(text);
+  std::string_view line;
+  uint32_t lineNumber = 0;
   uint8_t data[kMaxRecordDataBytes];
-  while (reader.Next(line) && !IsEndRecord(line)) {
+  while (lines.Next(line, lineNumber)) {
+    line = WithoutLeadingBlanks(line);
+    if (line.empty() || OnlyBlanks(line)) continue;
+    if (line.substr(0, kEndRecord.size()) == kEndRecord) break;
     uint32_t address = 0;
     uint32_t count = 0;
-    if (!ParseHexLine(line, address, count, data)) {
-      RefuseLoad("Invalid line in HEX-File");
-      return;
+    switch (ParseHexLine(line, address, count, data)) {
+      case HexLineResult::kGood:
+        break;
+      case HexLineResult::kInvalid:
+        RefuseLoad(kTextInvalidLine, lineNumber);
+        return;
+      case HexLineResult::kChecksumFailure:
+        // Downloading the rest without this line would leave the flash without it,
+        // and the verify, which checks against the same table, would not notice.
+        RefuseLoad(kTextChecksumFailure, lineNumber);
+        return;
     }
     if (count == 0) {
       MarkSlotEmpty();
       continue;
     }
-    // A slot holds 16 bytes: a longer record fills consecutive slots.
-    for (uint32_t offset = 0; offset < count; offset += kHexRecordDataBytes) {
-      const uint32_t chunk = std::min<uint32_t>(kHexRecordDataBytes, count - offset);
-      if (!StoreHexRecord(address + offset, chunk, data + offset)) {
-        RefuseLoad("HEX-File too large");
-        return;
-      }
+    const StoreResult stored = StoreHexRecord(address, count, data);
+    if (stored != StoreResult::kStored) {
+      // A full table is the size of the file, not the fault of the line that overflows it.
+      RefuseLoad(StoreRefusalText(stored),
+                 stored == StoreResult::kBeyondAddressField ? lineNumber : 0);
+      return;
     }
   }
   FinishHexLoad();

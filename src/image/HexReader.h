@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace tolvik {
 
@@ -8,17 +9,36 @@ namespace tolvik {
 inline constexpr uint32_t kMaxRecordDataBytes = 255;
 inline constexpr uint32_t kMaxRecordLineChars = 1 + 2 + 4 + 2 + 2 * kMaxRecordDataBytes + 2;
 
+// The largest HEX file read: far more than the record table can take (7999 slots),
+// yet a device or a runaway file is refused before it is read.
+inline constexpr size_t kMaxHexFileBytes = 16 * 1024 * 1024;
+
+// Boxes of the HEX reader.
+inline constexpr const char* kTextFileOpenError = "File Open Error";
+inline constexpr const char* kTextChecksumFailure = "checksum failure";
+inline constexpr const char* kTextInvalidLine = "Invalid line in HEX-File";
+inline constexpr const char* kTextNotRegularFile =
+    "HEX-File is not a regular file (a directory, device or pipe) \n please choose the HEX-File "
+    "itself";
+
 // Reads `projectState.hexFilePath` into the record table; the outcome lies in
 // `projectState` (table, page map, counts, lastAddress, segmentBase). A load that
-// cannot be used leaves `hexByteCount` at 0 and has said why in a message box.
+// cannot be used leaves `hexByteCount` at 0, has said why in a message box and keeps
+// the reason, with the line at fault, in LastLoadFault(). The first line that is not
+// a readable record, or whose checksum does not add up, refuses the whole file.
 void LoadHexFile();
+
+enum class HexLineResult {
+  kGood,             // a readable record with a correct checksum, or one that is ignored
+  kInvalid,          // not a record: no ":", a field that is not hexadecimal, too short,
+                     // or text other than blanks after its checksum
+  kChecksumFailure,  // a data record, or a LIN base record, whose checksum does not add up
+};
 
 // Parses one record line. `count` is set only for a type-00 record with a correct
 // checksum; the caller sets it to 0 first and treats 0 afterwards as "no data".
 // `data` must hold kMaxRecordDataBytes bytes.
-// Returns 1 when the line is a readable record (whatever its checksum), 0 when it
-// is not: no leading ":", a field that is not hexadecimal, or fewer characters than
-// its byte count needs.
-int ParseHexLine(const char* line, uint32_t& address, uint32_t& count, uint8_t* data);
+HexLineResult ParseHexLine(std::string_view line, uint32_t& address, uint32_t& count,
+                           uint8_t* data);
 
 }  // namespace tolvik

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/LoadFault.h"
 #include "platform/MessageBox.h"
 #include "state/ProjectState.h"
 
@@ -51,6 +52,8 @@ void WriteTerminator(size_t slot) {
   record.SetAddress(0);
 }
 
+size_t SlotsFor(uint32_t bytes) { return (bytes + kHexRecordDataBytes - 1) / kHexRecordDataBytes; }
+
 uint32_t LastFlashAddress() {
   if (!IsLin()) return kI2cLastFlashAddress;
   return projectState.largeFlash == 0 ? kLinSmallLastFlashAddress : kLinLargeLastFlashAddress;
@@ -59,36 +62,43 @@ uint32_t LastFlashAddress() {
 }  // namespace
 
 void BeginHexLoad() {
+  ClearLoadFault();
   projectState.PageMap.fill(0);
   projectState.hexByteCount = 0;
   cursor = LoadCursor{};
 }
 
-int StoreHexRecord(uint32_t address, uint32_t count, const uint8_t* data) {
-  const uint32_t last = address + count - 1;
-  // The LIN target programs its flash block by block, so a record may not run
-  // across 0x90000: its two parts go into two slots.
+StoreResult StoreHexRecord(uint32_t address, uint32_t count, const uint8_t* data) {
+  if (count == 0) return StoreResult::kStored;
+  const uint64_t end = uint64_t{address} + count;
+  if (end > kAddressFieldEnd) return StoreResult::kBeyondAddressField;
+  const uint32_t last = static_cast<uint32_t>(end - 1);
+  // The LIN target programs its flash block by block, so no slot may run across
+  // 0x90000: the record is cut there and each part fills slots of its own.
   const bool straddles = IsLin() && address < kLinBlockBoundary && last >= kLinBlockBoundary;
-  const size_t slotsNeeded = straddles ? 2 : 1;
-  if (cursor.slot + slotsNeeded > kUsableRecordSlots) return 0;
+  const uint32_t firstPart = straddles ? kLinBlockBoundary - address : count;
+  const size_t slotsNeeded = SlotsFor(firstPart) + SlotsFor(count - firstPart);
+  if (cursor.slot + slotsNeeded > kUsableRecordSlots) return StoreResult::kTableFull;
 
-  // A record of at most 16 bytes touches at most two pages: those of its first and
-  // of its last byte.
-  MarkPage(address);
-  MarkPage(last);
-
-  if (straddles) {
-    ShowMessageBox("Correct HEX-File for Blockmapping");
-    const uint32_t below = kLinBlockBoundary - address;
-    FillSlot(cursor.slot, address, below, data);
-    FillSlot(cursor.slot + 1, kLinBlockBoundary, count - below, data + below);
-  } else {
-    FillSlot(cursor.slot, address, count, data);
+  if (straddles) ShowMessageBox("Correct HEX-File for Blockmapping");
+  for (uint32_t offset = 0; offset < count;) {
+    const uint32_t partEnd = offset < firstPart ? firstPart : count;
+    const uint32_t chunk = std::min<uint32_t>(kHexRecordDataBytes, partEnd - offset);
+    const uint32_t chunkAddress = address + offset;
+    // A slot of at most 16 bytes touches at most two pages: those of its first
+    // and of its last byte.
+    MarkPage(chunkAddress);
+    MarkPage(chunkAddress + chunk - 1);
+    FillSlot(cursor.slot++, chunkAddress, chunk, data + offset);
+    offset += chunk;
   }
-  cursor.slot += slotsNeeded;
   cursor.byteCount += count;
   cursor.highestAddress = std::max(cursor.highestAddress, last);
-  return 1;
+  return StoreResult::kStored;
+}
+
+const char* StoreRefusalText(StoreResult result) {
+  return result == StoreResult::kBeyondAddressField ? kTextBeyondAddressField : kTextTableFull;
 }
 
 void MarkSlotEmpty() { projectState.HexRecordTable[cursor.slot].valid = 0; }

@@ -20,6 +20,10 @@ void ShowMessageBox(const std::string& text) {
 
 void SetMessageBoxSink(MessageBoxSink sink) { Sink() = std::move(sink); }
 
+MessageBoxSink ReplaceMessageBoxSink(MessageBoxSink sink) {
+  return std::exchange(Sink(), std::move(sink));
+}
+
 void PumpWindowMessages() {
   if (Pump()) Pump()();
 }

@@ -129,7 +129,7 @@ TEST_F(DongleCommandsTest, FilesThatGiveNothingToDownloadAreUsageErrors) {
   EXPECT_EQ(r.status, 2);
   r = RunTolvik({"flash", "--simulate", dir / "too-long.hex"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("tolvik: Last address in file exceeds addressrange \n Download aborted.\n"),
+  EXPECT_NE(r.err.find(": Last address in file exceeds addressrange \n Download aborted.\n"),
             std::string::npos)
       << r.err;
   r = RunTolvik({"flash", "--simulate", dir / "missing.hex"});
@@ -148,8 +148,9 @@ TEST_F(DongleCommandsTest, FlashIsNotAttemptedWithoutAConnection) {
 TEST_F(DongleCommandsTest, LinFlashOptionsStillApply) {
   // The LIN program forces page erase, program and verify at start-up; the
   // command line can still ask for a mass erase alone.
+  HexImage().Fill(0x80000, 16, 1).WriteTo(dir.Path() / "one-lin.hex");
   const auto r = RunTolvik({"flash", "--simulate", "--variant", "lin", "--mass-erase",
-                            "--no-program", "--no-verify", onePage});
+                            "--no-program", "--no-verify", dir / "one-lin.hex"});
   EXPECT_EQ(r.status, 0);
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 4u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DownloadFixture.h"
+#include "download/FileCheck.h"
 #include "download/I2cDownload.h"
 
 namespace tolvik::testing {
@@ -12,7 +13,6 @@ using Log = std::vector<std::string>;
 // 1,100 contiguous bytes from 0: pages 0 to 2, write packets of 240 bytes.
 std::vector<HexBlock> ContiguousFile() { return {{0x0000, PatternBytes(1100, 5)}}; }
 Bytes EarlierProgram() { return PatternBytes(kI2cFlashBytes, 77); }
-
 
 class I2cDownloadFailureTest : public DownloadTest {
  protected:
@@ -41,9 +41,10 @@ TEST_F(I2cDownloadFailureTest, AFileWithoutDataSendsNothing) {
     }
     view = RecordingView{};
     EXPECT_EQ(RunI2cDownload(view), 0);
+    // Refused before the mass erase: the flash keeps what it held.
     EXPECT_TRUE(recorder->requests.empty());
-    EXPECT_TRUE(view.log.empty());
-    EXPECT_EQ(view.boxes, missing ? Log{"File Open Error"} : Log{});
+    EXPECT_EQ(view.log, Log{"   HEX-File refused: nothing erased or programmed."});
+    EXPECT_EQ(view.boxes, missing ? Log{"File Open Error"} : Log{kTextNoDataRecords});
     EXPECT_EQ(view.ProgressPos(), 0);
     EXPECT_TRUE(StartRunConfigureEnabled());
   }
@@ -86,10 +87,11 @@ TEST_F(I2cDownloadFailureTest, AddressRangeEndsAt0xF7FF) {
   struct Case {
     uint32_t lastByte;
     bool refused;
-  } cases[] = {{0xF7FF, false}, {0xF800, true}};
+    uint32_t massErase;
+  } cases[] = {{0xF7FF, false, 0}, {0xF800, true, 0}, {0xF800, true, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lastByte);
-    StartI2c(0, 1, 1);
+    StartI2c(c.massErase, 1, 1);
     const std::vector<HexBlock> file = {{0x0000, PatternBytes(32, 1)},
                                         {c.lastByte - 15, PatternBytes(16, 2)}};
     UseHexFile(file);
@@ -100,7 +102,8 @@ TEST_F(I2cDownloadFailureTest, AddressRangeEndsAt0xF7FF) {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(view.boxes.back(),
                 "Last address in file exceeds addressrange \n Download aborted.");
-      EXPECT_TRUE(view.log.empty());
+      EXPECT_EQ(view.log, Log{"   HEX-File refused: nothing erased or programmed."});
+      // Not even a mass erase: the file is judged before anything is sent.
       EXPECT_TRUE(recorder->requests.empty());
     } else {
       EXPECT_EQ(result, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DownloadFixture.h"
+#include "download/FileCheck.h"
 #include "download/LinDownload.h"
 
 namespace tolvik::testing {
@@ -40,15 +41,41 @@ TEST_F(LinDownloadFailureTest, ConnectSendsTheRequestsTheFaultNumbersCountFrom) 
   EXPECT_EQ(sim->RequestCount(), kLinConnectRequests + 26);
 }
 
-TEST_F(LinDownloadFailureTest, AFileWithoutDataSendsNothing) {
-  StartLin();
-  UseHexText(":00000001FF\r\n");
-  Connect(LinTarget(EarlierProgram()));
-  EXPECT_EQ(RunLinDownload(view), 0);
-  EXPECT_TRUE(recorder->requests.empty());
-  EXPECT_TRUE(view.log.empty());
-  EXPECT_EQ(view.ProgressPos(), 0);
-  EXPECT_TRUE(StartRunConfigureEnabled());
+// Files the LIN download cannot place faithfully are refused before the first erase,
+// so the flash keeps what it held.
+TEST_F(LinDownloadFailureTest, FilesItCannotDownloadFaithfullySendNothing) {
+  struct Case {
+    const char* name;
+    std::vector<HexBlock> file;  // empty: only the end record
+    const char* box;
+  } cases[] = {
+      {"no data records", {}, kTextNoDataRecords},
+      // A file linked for the I2C flash: its pages would wrap onto the window's.
+      {"below the flash", {{0x00000, PatternBytes(64, 1)}}, kTextBelowLinFlash},
+      {"partly below the flash", {{0x7FFF0, PatternBytes(32, 1)}}, kTextBelowLinFlash},
+      // The word at 0x80014 would be written over the old firmware's word.
+      {"without page 0", {{0x80400, PatternBytes(0x200, 9)}}, kTextNoPageZero},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartLin();
+    projectState.massEraseEnabled = 1;  // not even this is sent
+    if (c.file.empty()) {
+      UseHexText(":00000001FF\r\n");
+    } else {
+      UseHexFile(c.file);
+    }
+    Connect(LinTarget(EarlierProgram()));
+    view = RecordingView{};
+    EXPECT_EQ(RunLinDownload(view), 0);
+    EXPECT_EQ(view.boxes, Log{c.box});
+    EXPECT_EQ(view.log, Log{"   HEX-File refused: nothing erased or programmed."});
+    EXPECT_TRUE(recorder->requests.empty());
+    EXPECT_EQ(sim->Flash(), EarlierProgram());
+    EXPECT_EQ(projectState.hexByteCount, 0u);
+    EXPECT_EQ(view.ProgressPos(), 0);
+    EXPECT_TRUE(StartRunConfigureEnabled());
+  }
 }
 
 TEST_F(LinDownloadFailureTest, WithoutTheUsbPortTheFirstEraseFails) {
@@ -161,31 +188,10 @@ TEST_F(LinDownloadFailureTest, AddressLimitFollowsTheFlashSize) {
     EXPECT_EQ(result, c.refused ? 0 : 1);
     if (c.refused) {
       EXPECT_EQ(view.boxes, Log{"Last address in file exceeds addressrange \n Download aborted."});
-      EXPECT_TRUE(view.log.empty());
+      EXPECT_EQ(view.log, Log{"   HEX-File refused: nothing erased or programmed."});
       EXPECT_TRUE(recorder->requests.empty());
     }
   }
-}
-
-TEST_F(LinDownloadFailureTest, Page0ThatDiffersAfterTheWordFailsTheRun) {
-  // The file leaves page 0 alone, so the word lands on what the flash held there.
-  StartLin();
-  const std::vector<HexBlock> file = {{0x80400, PatternBytes(0x200, 9)}};
-  UseHexFile(file);
-  Connect(LinTarget(EarlierProgram()));
-
-  EXPECT_EQ(RunLinDownload(view), 0);
-
-  const Bytes& flash = sim->Flash();
-  const uint32_t got = PageSumOf(Bytes(flash.begin(), flash.begin() + 512));
-  const uint32_t word = 254 * 0xFFFF;  // the other 254 halfwords of an erased page 0
-  const uint32_t expected = 254 * 0xFFFF + (word & 0xFFFF) + (word >> 16);
-  const std::string line = "CRC-Error in Page: 0 Get: " + Hex8(got) + "  Need: " + Hex8(expected) +
-                           "   Difference: " + std::to_string(int32_t(got - expected));
-  EXPECT_EQ(Log(view.log.end() - 2, view.log.end()), (Log{line, line}));
-  EXPECT_EQ(LogCount("   Writing Checksum ok"), 0);
-  EXPECT_EQ(view.ProgressPos(), 0);
-  EXPECT_TRUE(StartRunConfigureEnabled());
 }
 
 // The target reports the page erase as failed. Writing goes on, but the status

@@ -181,7 +181,7 @@ void ExpectSameStory(const TolvikOutcome& text, const TolvikOutcome& json) {
     const std::string& kind = e["event"].text;
     if (kind == "log") {
       logs.push_back(e["text"].text);
-    } else if (kind == "message") {
+    } else if (kind == "message" || kind == "error") {
       // In the order the terminal shows them, converted the same way.
       const std::string shown = "tolvik: " + e["text"].text + "\n";
       boxAt = text.err.find(shown, boxAt);
@@ -256,57 +256,6 @@ TEST_F(FlashOutputTest, JsonResultCountsEveryRequestOfEachPhase) {
   // The phases cover the whole modelled run.
   EXPECT_NEAR(seconds, result["modeled_seconds"].number, 0.002);
 }
-
-// A line whose checksum does not add up is dropped and the rest downloaded, as in
-// the window; the command then fails on the load.
-class DroppedLine : public FlashOutputTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(DroppedLine, DownloadRunsAsTheWindowsThenExitsTwo) {
-  const bool lin = GetParam();
-  const uint32_t base = lin ? 0x80000 : 0;
-  HexImage whole;
-  whole.Fill(base, 64, 3);
-  HexImage without;
-  without.Fill(base, 16, 3).Fill(base + 32, 32, static_cast<uint8_t>(3 + 32 * 7));
-  whole.WriteTo(dir.Path() / "bad.hex");
-  // Spoil the checksum of the second data record (bytes 16 to 31).
-  std::ifstream in(dir.Path() / "bad.hex");
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  in.close();
-  const size_t spoilt = lin ? 2 : 1;  // after the segment record in LIN
-  std::string& line = lines[spoilt];
-  line[line.size() - 2] = line[line.size() - 2] == '0' ? '1' : '0';
-  std::ofstream(dir.Path() / "bad.hex") << [&] {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    return text;
-  }();
-
-  const std::vector<std::string> variant =
-      lin ? std::vector<std::string>{"--variant", "lin"} : std::vector<std::string>{};
-  auto args = variant;
-  args.insert(args.end(), {"--run", "--sim-flash-out", dir / "out.bin", dir / "bad.hex"});
-  const TolvikOutcome r = RunTolvik(FlashArgs(args, false));
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("tolvik: checksum failure\n"), std::string::npos) << r.err;
-  EXPECT_EQ(Lines(r.err).back(), "failed during load (exit 2)");
-  // The download went through to its end; the program is not started.
-  const std::string ending = lin ? "   Writing Checksum ok" : "   Click Run to run program.";
-  EXPECT_EQ(Lines(r.out).back(), ending) << r.out;
-  std::vector<uint8_t> expected = without.ExpectedFlash(base, lin ? 96256 : 63488);
-  if (lin) HexImage::PutWord(expected, 0x14, HexImage::PageZeroSumWithoutWord14(expected));
-  EXPECT_EQ(ReadBytes(dir.Path() / "out.bin"), expected);
-
-  const TolvikOutcome json = RunTolvik(FlashArgs(args, true));
-  EXPECT_EQ(json.status, 2);
-  const JsonValue result = JsonLines(json.out).back();
-  EXPECT_EQ(result["phase"].text, "load");
-  EXPECT_EQ(result["status"].number, 2);
-}
-
-INSTANTIATE_TEST_SUITE_P(Variants, DroppedLine, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Lin" : "I2c"; });
 
 }  // namespace
 }  // namespace tolvik::e2e

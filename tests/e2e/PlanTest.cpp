@@ -46,12 +46,14 @@ void WriteTestFirmware(const ScratchDir& dir) {
       .Fill(0x87E00, 0x0400, 0x07)
       .Fill(0x90000, 0x0140, 0x99)
       .WriteTo(dir.Path() / "gaps-lin.hex");
-  // Page 0 untouched: after a download it holds the checksum word, which a verify
-  // without programming compares with an erased word, so only this file verifies.
+  // A verify without programming compares page 0 with the word at 0x14 set aside
+  // (erased); with the file's own word written, and that word erased, page 0 verifies.
   HexImage()
+      .Fill(0x80000, 0x40, 0x21)
+      .Put(0x80014, {0xFF, 0xFF, 0xFF, 0xFF})
       .Fill(0x80400, 0x0800, 0x42)
       .Fill(0x90000, 0x0140, 0x99)
-      .WriteTo(dir.Path() / "gaps-lin-above-page0.hex");
+      .WriteTo(dir.Path() / "gaps-lin-erased-word.hex");
 }
 
 void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
@@ -133,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{
             "LinMassEraseAndRun", {"--variant", "lin", "--mass-erase", "--run"}, "velkan-demo.hex"},
         PlanCase{"LinVerifyOnly",
-                 {"--variant", "lin", "--no-program"},
-                 "gaps-lin-above-page0.hex",
+                 {"--variant", "lin", "--no-program", "--checksum", "file"},
+                 "gaps-lin-erased-word.hex",
                  true},
         PlanCase{"LinSmallFlash", {"--variant", "lin", "--sim-cpu", "5510"}, "velkan-demo.hex"},
         PlanCase{"LinGapsAcrossEraseBlocks", {"--variant", "lin"}, "gaps-lin.hex"}),
@@ -164,47 +166,6 @@ TEST(PlanTable, ShowsTheFiguresOfTheJsonPlan) {
     EXPECT_NEAR(std::stod(m[4]), want["seconds"].number, 0.005) << line;
   }
   EXPECT_EQ(next, expected.size()) << table.out;
-}
-
-TEST(PlanExit, FilesThatCannotBeDownloadedExitTwo) {
-  ScratchDir dir;
-  HexImage().WriteTo(dir.Path() / "empty.hex");
-  HexImage().Fill(0xF7F0, 32, 5).WriteTo(dir.Path() / "too-long.hex");
-  HexImage().Fill(0, 32, 5).WriteTo(dir.Path() / "bad.hex");
-  {
-    std::fstream f(dir.Path() / "bad.hex", std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(41);  // the last checksum digit of the first record
-    f.put('0');
-  }
-  struct Case {
-    std::string file;
-    std::string err;
-    bool planShown;
-  } cases[] = {
-      {dir / "missing.hex", "tolvik: File Open Error\n", false},
-      {dir / "empty.hex", "tolvik: no data records in " + dir / "empty.hex" + "\n", false},
-      // The load's warning, then the refusal the download would end with.
-      {dir / "too-long.hex",
-       "tolvik: Last address in file exceeds addressrange \n please check file\n"
-       "tolvik: Last address in file exceeds addressrange \n Download aborted.\n",
-       false},
-      // Planned without the dropped line, as the download would go.
-      {dir / "bad.hex", "tolvik: checksum failure\n", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const TolvikOutcome r = RunTolvik({"plan", c.file});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.out.find("\ntotal "), c.planShown ? r.out.find("\ntotal ") : std::string::npos);
-    EXPECT_EQ(r.out.empty(), !c.planShown) << r.out;
-    const TolvikOutcome json = RunTolvik({"plan", "--json", c.file});
-    EXPECT_EQ(json.status, 2);
-    EXPECT_EQ(json.err, "");
-    const JsonValue result = JsonLines(json.out).back();
-    EXPECT_EQ(result["event"].text, "result");
-    EXPECT_EQ(result["status"].number, 2);
-  }
 }
 
 }  // namespace

@@ -121,11 +121,15 @@ INSTANTIATE_TEST_SUITE_P(Sources, LinChecksum,
                          [](const auto& info) { return std::string(info.param.source); });
 
 TEST_F(WholeDownloadTest, Lin5510RefusesFirmwareBeyondItsFlash) {
-  // 0x90000 lies beyond the small flash: refused before anything is written.
+  // 0x90000 lies beyond the small flash: refused before the dongle is even opened.
   const std::vector<uint8_t> flash = Flash(LinFirmware(), {"--variant", "lin", "--sim-cpu", "5510"},
                                            /*expectedStatus=*/2);
   EXPECT_EQ(flash, std::vector<uint8_t>(63488, 0xFF));
-  EXPECT_NE(outcome.err.find("tolvik: 5510\n"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("fw.hex: Last address in file exceeds addressrange \n Download "
+                             "aborted.\n"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(outcome.out, "");
 }
 
 // Whatever fails, wherever it fails, the command says so: it exits 0 only when the

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "image/HexReader.h"
 #include "image/ImageFixture.h"
+#include "image/LoadFault.h"
+#include "image/RecordTable.h"
 
 namespace tolvik::testing {
 namespace {
@@ -61,10 +66,10 @@ TEST_F(HexReaderTest, LoadEndsAtTheExactEndRecordOrAtTheEndOfTheFile) {
 
 TEST_F(HexReaderTest, LinesThatGiveNoRecordLeaveNoGapInTheTable) {
   const auto a = Bytes(16, 1), b = Bytes(16, 2), c = Bytes(8, 3);
-  Load({DataLine(0x0000, a), WithBadChecksum(DataLine(0x0010, Bytes(16, 5))), ":0000000000",
-        DataLine(0x0020, b), HexLine(0x03, 0, {0, 0, 1, 0}), HexLine(0x05, 0, {0, 0, 1, 0}),
-        WithBadChecksum(DataLine(0x0030, Bytes(16, 6))), DataLine(0x0040, c), kEndLine});
-  EXPECT_EQ(boxes, (Strings{"checksum failure", "checksum failure"}));
+  // A data record without data, a start address, a misspelt end record.
+  Load({DataLine(0x0000, a), ":0000000000", DataLine(0x0020, b), HexLine(0x03, 0, {0, 0, 1, 0}),
+        HexLine(0x05, 0, {0, 0, 1, 0}), ":00000001ff", DataLine(0x0040, c), kEndLine});
+  EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(projectState.hexRecordCount, 3u);
   EXPECT_EQ(projectState.hexByteCount, 40u);
   ExpectSlot(0, 0x0000, a);
@@ -76,7 +81,7 @@ TEST_F(HexReaderTest, LinesThatGiveNoRecordLeaveNoGapInTheTable) {
 TEST_F(HexReaderTest, FileThatCannotBeOpenedKeepsTheEarlierTableButNoBytes) {
   const auto a = Bytes(16, 1);
   Load({DataLine(0x0200, a), DataLine(0x0210, a), kEndLine});
-  for (const std::string& path : {dir.Path("missing.hex"), dir.Path("")}) {
+  for (const std::string& path : {dir.Path("missing.hex"), dir.Path("no-dir/f.hex")}) {
     SCOPED_TRACE(path);
     boxes.clear();
     projectState.hexFilePath = path;
@@ -104,6 +109,10 @@ TEST_F(HexReaderTest, AnUnreadableLineRefusesTheWholeFile) {
       ":",
       ":-4001000010203040A",  // a sign is no hex digit
       HexLine(0x02, 0, {}),   // no room for the four-digit segment value
+      // Text after the checksum: a second record in the same line would be lost.
+      DataLine(0x0020, {1, 2}) + DataLine(0x0022, {3, 4}),
+      DataLine(0x0020, {1, 2}) + " " + DataLine(0x0022, {3, 4}), good + ";comment",
+      kEndLine.substr(0, 10) + "0FF",  // an end record with a third checksum digit
   };
   for (const auto& line : bad) {
     SCOPED_TRACE(line);
@@ -112,6 +121,7 @@ TEST_F(HexReaderTest, AnUnreadableLineRefusesTheWholeFile) {
     // Nothing after the unreadable line is looked at: its checksum box never comes.
     Load({good, line, WithBadChecksum(good), good, kEndLine});
     EXPECT_EQ(boxes, Strings{"Invalid line in HEX-File"});
+    EXPECT_EQ(LastLoadFault().line, 2u);
     EXPECT_EQ(projectState.hexByteCount, 0u);
     EXPECT_EQ(projectState.hexRecordCount, 0u);
     EXPECT_EQ(projectState.usedPageCount, 0u);
@@ -128,27 +138,22 @@ TEST_F(HexReaderTest, BaseRecordsPlaceTheDataInTheLinVariantOnly) {
     uint8_t variant;
     std::string baseLine;
     uint32_t address;
-    size_t boxes;
   } cases[] = {
-      {"LIN type 02", kLinVariant, SegmentLine(0x8000), 0x80014, 0},
-      {"LIN type 04", kLinVariant, LinearLine(0x0008), 0x80014, 0},
-      {"LIN type 02 of a higher block", kLinVariant, SegmentLine(0x9000), 0x90014, 0},
-      {"LIN type 02, wrong checksum", kLinVariant, WithBadChecksum(SegmentLine(0x8000)), 0x14, 1},
-      {"LIN type 04, wrong checksum", kLinVariant, WithBadChecksum(LinearLine(0x0008)), 0x14, 1},
-      {"I2C type 02", kI2cVariant, SegmentLine(0x8000), 0x14, 0},
-      {"I2C type 04", kI2cVariant, LinearLine(0x0008), 0x14, 0},
-      {"I2C type 02, wrong checksum", kI2cVariant, WithBadChecksum(SegmentLine(0x8000)), 0x14, 0},
-      {"I2C type 04, wrong checksum", kI2cVariant, WithBadChecksum(LinearLine(0x0008)), 0x14, 0},
+      {"LIN type 02", kLinVariant, SegmentLine(0x8000), 0x80014},
+      {"LIN type 04", kLinVariant, LinearLine(0x0008), 0x80014},
+      {"LIN type 02 of a higher block", kLinVariant, SegmentLine(0x9000), 0x90014},
+      {"I2C type 02", kI2cVariant, SegmentLine(0x8000), 0x14},
+      {"I2C type 04", kI2cVariant, LinearLine(0x0008), 0x14},
+      // The I2C variant does not look at base records at all, their checksums included.
+      {"I2C type 02, wrong checksum", kI2cVariant, WithBadChecksum(SegmentLine(0x8000)), 0x14},
+      {"I2C type 04, wrong checksum", kI2cVariant, WithBadChecksum(LinearLine(0x0008)), 0x14},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     UseVariant(c.variant);
     boxes.clear();
     Load({c.baseLine, DataLine(0x0014, data), kEndLine});
-    EXPECT_EQ(boxes.size(), c.boxes);
-    if (c.boxes) {
-      EXPECT_EQ(boxes[0], "checksum failure");
-    }
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(projectState.hexRecordCount, 1u);
     ExpectSlot(0, c.address, data);
   }
@@ -241,19 +246,150 @@ TEST_F(HexReaderTest, RecordPastTheEndOfTheAddressSpaceIsUnreadable) {
   EXPECT_EQ(projectState.hexByteCount, 0u);
 }
 
+TEST_F(HexReaderTest, FirstChecksumFailureRefusesTheWholeFile) {
+  const std::string one = DataLine(0x0010, Bytes(16, 1));
+  const std::string two = DataLine(0x0020, Bytes(16, 2));
+  struct Case {
+    const char* name;
+    uint8_t variant;
+    Strings lines;
+    uint32_t line;
+  } cases[] = {
+      {"I2C data line", kI2cVariant, {one, WithBadChecksum(two), WithBadChecksum(one)}, 2},
+      {"LIN data line", kLinVariant, {SegmentLine(0x8000), one, WithBadChecksum(two)}, 3},
+      {"LIN type 02", kLinVariant, {one, WithBadChecksum(SegmentLine(0x8000)), two}, 2},
+      {"LIN type 04", kLinVariant, {WithBadChecksum(LinearLine(0x0008)), one, two}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Lines are counted alike whichever line end the file uses.
+    for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
+      UseVariant(c.variant);
+      boxes.clear();
+      Strings lines = c.lines;
+      lines.push_back(kEndLine);
+      Load(lines, lineEnd);
+      // One box: nothing after the failing line is looked at.
+      EXPECT_EQ(boxes, Strings{"checksum failure"});
+      EXPECT_EQ(LastLoadFault().text, "checksum failure");
+      EXPECT_EQ(LastLoadFault().line, c.line);
+      EXPECT_EQ(projectState.hexByteCount, 0u);
+      EXPECT_EQ(projectState.hexRecordCount, 0u);
+      EXPECT_TRUE(MarkedPages().empty());
+    }
+  }
+}
+
+// The box is judged per line of the file, whatever slots the line is stored in.
+TEST_F(HexReaderTest, BlockMappingBoxOncePerLineWhoseDataCross0x90000) {
+  struct Case {
+    const char* name;
+    uint16_t address;  // after the segment record for 0x80000
+    size_t count;
+    size_t boxes;
+    std::vector<uint32_t> slots;  // address of each slot the line fills
+  } cases[] = {
+      {"16 bytes across", 0xFFF8, 16, 1, {0x8FFF8, 0x90000}},
+      {"32 bytes whose second slot starts at 0x90000", 0xFFF0, 32, 1, {0x8FFF0, 0x90000}},
+      {"long line across", 0xFF80, 255, 1, {}},
+      {"ends on the last byte below", 0xFFF0, 16, 0, {0x8FFF0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseVariant(kLinVariant);
+    boxes.clear();
+    const auto data = Bytes(c.count, 5);
+    Load({SegmentLine(0x8000), DataLine(0x0000, Bytes(16, 1)), DataLine(c.address, data),
+          DataLine(0x0100, {1}), kEndLine});
+    EXPECT_EQ(boxes, Strings(c.boxes, "Correct HEX-File for Blockmapping"));
+    std::vector<uint32_t> slots = c.slots;
+    if (slots.empty()) {
+      // 0x80 bytes below the boundary in 8 slots, 127 from it in 8 more.
+      for (uint32_t a = 0x8FF80; a < 0x90000; a += 16) slots.push_back(a);
+      for (uint32_t a = 0x90000; a < 0x9007F; a += 16) slots.push_back(a);
+    }
+    ASSERT_EQ(projectState.hexRecordCount, 2 + slots.size());
+    for (size_t k = 0; k < slots.size(); ++k) {
+      EXPECT_EQ(projectState.HexRecordTable[1 + k].Address(), slots[k]) << k;
+    }
+    // The line's bytes lie in its slots in order, and at their addresses in the image.
+    std::vector<uint8_t> stored;
+    for (size_t k = 0; k < slots.size(); ++k) {
+      const HexRecord& r = projectState.HexRecordTable[1 + k];
+      stored.insert(stored.end(), r.data, r.data + r.length);
+    }
+    EXPECT_EQ(stored, data);
+    BuildFlashImage();
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), projectState.FlashImage.begin() + c.address));
+  }
+}
+
+TEST_F(HexReaderTest, DataAt16MegabytesOrAboveAreRefusedAtTheirLine) {
+  UseVariant(kLinVariant);
+  // The last byte the slot address can hold: stored (the range check is another's).
+  Load({LinearLine(0x00FF), DataLine(0xFFF0, Bytes(16, 1)), kEndLine});
+  EXPECT_EQ(projectState.hexByteCount, 16u);
+  EXPECT_EQ(projectState.lastAddress, 0xFFFFFFu);
+
+  boxes.clear();
+  Load({LinearLine(0x00FF), DataLine(0xFFF8, Bytes(16, 1)), kEndLine});
+  EXPECT_EQ(boxes, Strings{kTextBeyondAddressField});
+  EXPECT_EQ(LastLoadFault().line, 2u);
+  EXPECT_EQ(projectState.hexByteCount, 0u);
+
+  boxes.clear();
+  Load(
+      {SegmentLine(0x8000), DataLine(0, {1}), LinearLine(0x0100), DataLine(0x0014, {2}), kEndLine});
+  EXPECT_EQ(boxes, Strings{kTextBeyondAddressField});
+  EXPECT_EQ(LastLoadFault().line, 4u);
+}
+
+TEST_F(HexReaderTest, OnlyARegularFileIsRead) {
+  const std::string fifo = dir.Path("fifo.hex");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = dir.Write("huge.hex", {DataLine(0, {1})});
+  std::filesystem::resize_file(huge, kMaxHexFileBytes + 1);
+  struct Case {
+    std::string path;
+    std::string box;
+  } cases[] = {
+      {fifo, kTextNotRegularFile},  // no writer: an open that waited would never return
+      {"/dev/zero", kTextNotRegularFile},
+      {dir.Path(""), kTextNotRegularFile},
+      {huge, "HEX-File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Load({DataLine(0x0000, {1}), kEndLine});
+    boxes.clear();
+    projectState.hexFilePath = c.path;
+    LoadHexFile();
+    EXPECT_EQ(boxes, Strings{c.box});
+    EXPECT_EQ(LastLoadFault().line, 0u);
+    EXPECT_EQ(projectState.hexByteCount, 0u);
+    EXPECT_EQ(projectState.hexRecordCount, 0u);
+  }
+}
+
 TEST(ParseHexLineTest, ReadsUpperAndLowerCaseFieldsAndReportsTheChecksum) {
   ResetProjectState(projectState);
   WriteStartupDefaults(projectState, kI2cVariant);
   uint8_t data[kMaxRecordDataBytes] = {};
   uint32_t address = 0, count = 0;
-  EXPECT_EQ(ParseHexLine(":0300300002337a1e", address, count, data), 1);
+  EXPECT_EQ(ParseHexLine(":0300300002337a1e", address, count, data), HexLineResult::kGood);
   EXPECT_EQ(address, 0x30u);
   EXPECT_EQ(count, 3u);
   EXPECT_EQ(data[0], 0x02);
   EXPECT_EQ(data[2], 0x7A);
   count = 0;
-  EXPECT_EQ(ParseHexLine(":0300300002337A1E trailing", address, count, data), 1);
+  EXPECT_EQ(ParseHexLine(":0300300002337A1E \t", address, count, data), HexLineResult::kGood);
   EXPECT_EQ(count, 3u);
+  count = 0;
+  EXPECT_EQ(ParseHexLine(":0300300002337A1E trailing", address, count, data),
+            HexLineResult::kInvalid);
+  EXPECT_EQ(ParseHexLine(":0300300002337A1F", address, count, data),
+            HexLineResult::kChecksumFailure);
+  EXPECT_EQ(count, 0u);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ using Pages = std::vector<size_t>;
 using RecordTableTest = ImageFixture;
 
 void Store(uint32_t address, const std::vector<uint8_t>& data) {
-  ASSERT_EQ(StoreHexRecord(address, static_cast<uint32_t>(data.size()), data.data()), 1);
+  ASSERT_EQ(StoreHexRecord(address, static_cast<uint32_t>(data.size()), data.data()),
+            StoreResult::kStored);
 }
 
 TEST_F(RecordTableTest, RecordMarksThePagesOfItsFirstAndLastByte) {
@@ -113,8 +114,8 @@ TEST_F(RecordTableTest, LastAddressBeyondTheFlashOnlyWarns) {
 TEST_F(RecordTableTest, FullTableTakesNoMoreRecords) {
   BeginHexLoad();
   const uint8_t byte = 0x5A;
-  for (uint32_t i = 0; i < 7999; ++i) ASSERT_EQ(StoreHexRecord(i, 1, &byte), 1);
-  EXPECT_EQ(StoreHexRecord(0x9000, 1, &byte), 0);
+  for (uint32_t i = 0; i < 7999; ++i) ASSERT_EQ(StoreHexRecord(i, 1, &byte), StoreResult::kStored);
+  EXPECT_EQ(StoreHexRecord(0x9000, 1, &byte), StoreResult::kTableFull);
   FinishHexLoad();
   EXPECT_EQ(projectState.hexRecordCount, 7999u);
   EXPECT_EQ(projectState.hexByteCount, 7999u);

@@ -1,0 +1,80 @@
+#include "download/FileCheck.h"
+
+#include "download/DownloadTexts.h"
+#include "download/LogLines.h"
+#include "image/HexReader.h"
+#include "image/ImageChecksum.h"
+#include "image/LoadFault.h"
+#include "image/RecordTable.h"
+#include "platform/Format.h"
+#include "state/ProjectState.h"
+
+namespace tolvik {
+namespace {
+
+// Highest address each download accepts for programming.
+constexpr uint32_t kI2cLastAddress = 0x0F7FF;
+constexpr uint32_t kLinLastAddressSmallFlash = 0x877FF;
+constexpr uint32_t kLinLastAddressLargeFlash = 0x977FF;
+// Page 0 of the LIN flash holds the checksum word at 0x80014.
+constexpr uint32_t kLinPageZeroEnd = kLinFlashBase + kPageBytes;
+
+bool ExceedsFlash(uint8_t variant) {
+  const ProjectState& s = projectState;
+  if (variant != kLinVariant) return s.lastAddress > kI2cLastAddress;
+  if (s.largeFlash == 0) return s.lastAddress > kLinLastAddressSmallFlash;
+  if (s.largeFlash == 1) return s.lastAddress > kLinLastAddressLargeFlash;
+  return false;
+}
+
+// True when some record of the loaded table satisfies `test` with its address.
+template <typename Test>
+bool AnyRecord(Test test) {
+  const ProjectState& s = projectState;
+  for (uint32_t slot = 0; slot < s.hexRecordCount; ++slot) {
+    const HexRecord& record = s.HexRecordTable[slot];
+    if (record.valid == 1 && test(record.Address())) return true;
+  }
+  return false;
+}
+
+FileVerdict Refuse(const char* text, bool noData = false) {
+  RefuseLoad(text);
+  return FileVerdict{false, text, 0, noData};
+}
+
+}  // namespace
+
+FileVerdict LoadFileForDownload(uint8_t variant) {
+  const bool lin = variant == kLinVariant;
+  LoadHexFile();
+  if (lin) {
+    ClearFileWord14();
+    BuildFlashImage();
+  }
+  if (const LoadFault& fault = LastLoadFault(); !fault.text.empty()) {
+    return FileVerdict{false, fault.text, fault.line, false};
+  }
+  if (projectState.hexByteCount == 0) return Refuse(kTextNoDataRecords, true);
+  // Below 0x80000 the page index would wrap onto pages of the window.
+  if (lin && AnyRecord([](uint32_t a) { return a < kLinFlashBase; })) {
+    return Refuse(kTextBelowLinFlash);
+  }
+  if (ExceedsFlash(variant)) return Refuse(kTextAddressRangeExceeded);
+  // The word at 0x80014 is always written; without page 0 in the file that page is
+  // never erased, and the word would be programmed over whatever it holds.
+  if (lin && !AnyRecord([](uint32_t a) { return a < kLinPageZeroEnd; })) {
+    return Refuse(kTextNoPageZero);
+  }
+  return FileVerdict{true, "", 0, false};
+}
+
+void LogRefusedFile(DialogView& view, const FileVerdict& verdict) {
+  AppendAndScroll(
+      view,
+      verdict.line == 0
+          ? std::string("   HEX-File refused: nothing erased or programmed.")
+          : Format("   HEX-File refused at line %u: nothing erased or programmed.", verdict.line));
+}
+
+}  // namespace tolvik

@@ -1,0 +1,259 @@
+// Files a download cannot carry out faithfully, through the one check that `info`,
+// `plan`, `flash` and the window's Flash share: the same words, exit status 2, and a
+// target whose flash is left exactly as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/DownloaderDialog.h"
+#include "cli/DongleSession.h"
+#include "e2e/HexImage.h"
+#include "e2e/RunTolvik.h"
+#include "e2e/ScratchDir.h"
+#include "platform/MessageBox.h"
+#include "state/ProjectState.h"
+#include "support/RecordingView.h"
+
+namespace tolvik::e2e {
+namespace {
+
+constexpr const char* kRangeWarning =
+    "Last address in file exceeds addressrange \n please check file";
+
+// One Intel HEX record line with its checksum; `spoil` makes the checksum wrong.
+std::string Record(uint8_t type, uint16_t address, const std::vector<uint8_t>& data,
+                   bool spoil = false) {
+  char text[16];
+  uint32_t sum = static_cast<uint32_t>(data.size()) + (address >> 8) + (address & 0xFF) + type;
+  std::snprintf(text, sizeof text, ":%02X%04X%02X", static_cast<unsigned>(data.size()), address,
+                type);
+  std::string line = text;
+  for (uint8_t b : data) {
+    std::snprintf(text, sizeof text, "%02X", b);
+    line += text;
+    sum += b;
+  }
+  std::snprintf(text, sizeof text, "%02X", (0x100 - (sum & 0xFF) + (spoil ? 1 : 0)) & 0xFF);
+  return line + text;
+}
+std::string Data(uint16_t address, uint8_t count) {
+  std::vector<uint8_t> bytes(count);
+  for (uint8_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(0x30 + i);
+  return Record(0x00, address, bytes);
+}
+std::string Base02(uint16_t value, bool spoil = false) {
+  return Record(0x02, 0, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}, spoil);
+}
+std::string Base04(uint16_t value) {
+  return Record(0x04, 0, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+}
+const std::string kEnd = ":00000001FF";
+
+struct RefusedFile {
+  const char* name;
+  bool lin;
+  bool smallFlash;  // a 5510 LIN target
+  std::vector<std::string> lines;
+  const char* path = nullptr;  // instead of a file of `lines`
+  std::string box;             // the box that refuses the file
+  uint32_t line = 0;           // the line at fault; 0: none
+  bool noData = false;
+  bool rangeWarning = false;  // the load's own warning comes first
+};
+
+void PrintTo(const RefusedFile& c, std::ostream* os) { *os << c.name; }
+
+const std::string kInvalidLine = "Invalid line in HEX-File";
+const std::string kChecksum = "checksum failure";
+const std::string kRangeRefusal = "Last address in file exceeds addressrange \n Download aborted.";
+
+const RefusedFile kRefusedFiles[] = {
+    {"I2cChecksum",
+     false,
+     false,
+     {Data(0, 16), Record(0, 0x10, {1, 2}, true), kEnd},
+     nullptr,
+     kChecksum,
+     2},
+    {"TwoRecordsInOneLine",
+     false,
+     false,
+     {Data(0, 2) + Data(2, 2), kEnd},
+     nullptr,
+     kInvalidLine,
+     1},
+    {"TextAfterTheChecksum",
+     false,
+     false,
+     {Data(0, 16), Data(16, 16) + " ;end", kEnd},
+     nullptr,
+     kInvalidLine,
+     2},
+    {"EmptyFile", false, false, {}, nullptr, "", 0, true},
+    {"OnlyTheEndRecord", true, false, {kEnd}, nullptr, "", 0, true},
+    {"PastTheI2cFlash",
+     false,
+     false,
+     {Data(0, 16), Data(0xF7F8, 16), kEnd},
+     nullptr,
+     kRangeRefusal,
+     0,
+     false,
+     true},
+    {"Missing", false, false, {}, "missing.hex", "File Open Error"},
+    {"Device",
+     true,
+     false,
+     {},
+     "/dev/zero",
+     "HEX-File is not a regular file (a directory, device or pipe) \n please choose the "
+     "HEX-File itself"},
+    {"LinBaseRecordChecksum",
+     true,
+     false,
+     {Base02(0x8000, true), Data(0, 16), kEnd},
+     nullptr,
+     kChecksum,
+     1},
+    {"LinBelowTheFlash",
+     true,
+     false,
+     {Data(0, 16), kEnd},
+     nullptr,
+     "HEX-File data lie below the flash at 0x80000 \n Download aborted, please check the file's "
+     "base address"},
+    {"LinAt16Megabytes",
+     true,
+     false,
+     {Base02(0x8000), Data(0, 16), Base04(0x0100), Data(0, 4), kEnd},
+     nullptr,
+     "HEX-File data lie at 16 MB or above, where no flash is \n Download aborted, please check the "
+     "file's base address",
+     4},
+    {"LinWithoutPage0",
+     true,
+     false,
+     {Base02(0x8000), Data(0x0400, 16), kEnd},
+     nullptr,
+     "The checksum word at 0x80014 needs the HEX-File to include page 0 (0x80000 to 0x801FF) \n "
+     "Download aborted, please check file"},
+    // Within what the load itself warns about, beyond what the 5510's download takes.
+    {"Lin5510PastItsDownloadLimit",
+     true,
+     true,
+     {Base02(0x8000), Data(0, 16), Data(0x7800, 1), kEnd},
+     nullptr,
+     kRangeRefusal},
+};
+
+class RefusedFileTest : public ::testing::TestWithParam<RefusedFile> {
+ protected:
+  std::string File() const {
+    const RefusedFile& c = GetParam();
+    if (c.path) return c.path[0] == '/' ? c.path : dir / c.path;
+    std::ofstream out(dir.Path() / "fw.hex", std::ios::binary);
+    for (const std::string& line : c.lines) out << line << "\r\n";
+    return dir / "fw.hex";
+  }
+  // What every command prints on stderr for the file.
+  std::string Message(const std::string& file) const {
+    const RefusedFile& c = GetParam();
+    std::string text = c.rangeWarning ? "tolvik: " + std::string(kRangeWarning) + "\n" : "";
+    if (c.noData) return text + "tolvik: no data records in " + file + "\n";
+    const std::string place = c.line ? file + ":" + std::to_string(c.line) : file;
+    return text + "tolvik: " + place + ": " + c.box + "\n";
+  }
+  // An old program in the target's flash, which a refused file must leave alone;
+  // written to in.bin for --sim-flash-in.
+  std::vector<uint8_t> OldFlash() const {
+    std::vector<uint8_t> bytes(GetParam().lin && !GetParam().smallFlash ? 96256 : 63488);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 29 + (i >> 8));
+    std::ofstream out(dir.Path() / "in.bin", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  }
+  ScratchDir dir;
+};
+
+TEST_P(RefusedFileTest, EveryFrontEndRefusesItAlikeAndTheFlashStaysAsItWas) {
+  const RefusedFile& c = GetParam();
+  const std::string file = File();
+  const std::vector<uint8_t> old = OldFlash();
+  const std::vector<std::string> variant =
+      c.lin ? std::vector<std::string>{"--variant", "lin"} : std::vector<std::string>{};
+  std::vector<std::string> info{"info"}, plan{"plan"},
+      flash{"flash",        "--simulate",      "--sim-flash-in",
+            dir / "in.bin", "--sim-flash-out", dir / "out.bin"};
+  for (auto* args : {&info, &plan, &flash})
+    args->insert(args->end(), variant.begin(), variant.end());
+  if (c.smallFlash) {
+    info.push_back("--small-flash");
+    plan.insert(plan.end(), {"--sim-cpu", "5510"});
+    flash.insert(flash.end(), {"--sim-cpu", "5510"});
+  }
+  for (auto* args : {&info, &plan, &flash}) args->push_back(file);
+
+  const std::string message = Message(file);
+  for (const auto& args : {info, plan}) {
+    SCOPED_TRACE(args.front());
+    const TolvikOutcome r = RunTolvik(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, message);
+    EXPECT_EQ(r.out, "");
+  }
+  const TolvikOutcome flashed = RunTolvik(flash);
+  EXPECT_EQ(flashed.status, 2);
+  EXPECT_EQ(flashed.err, message + "failed during load (exit 2)\n");
+  // Refused before Start: not even the dongle was opened.
+  EXPECT_EQ(flashed.out, "");
+  EXPECT_EQ(ReadBytes(dir.Path() / "out.bin"), old);
+}
+
+// The window's Flash, started as after installing (no settings file): the same box,
+// a log line that says nothing was written, and no request that erases anything.
+TEST_P(RefusedFileTest, TheWindowsFlashRefusesItBeforeTheFirstErase) {
+  const RefusedFile& c = GetParam();
+  DongleOptions options;
+  options.simulate = true;
+  options.variant = c.lin ? "lin" : "i2c";
+  options.simCpu = c.smallFlash ? "5510" : "5512";
+  const std::vector<uint8_t> old = OldFlash();
+  options.simFlashIn = dir / "in.bin";
+  std::string error;
+  int status = 0;
+  ResetProjectState(projectState);
+  std::unique_ptr<DongleSession> session = DongleSession::Open(options, error, status);
+  ASSERT_TRUE(session) << error;
+  testing::RecordingView view;
+  SetMessageBoxSink([&view](const std::string& text) { view.boxes.push_back(text); });
+  {
+    DownloaderDialog dialog(view, c.lin ? kLinVariant : kI2cVariant);
+    dialog.UseProgramDirectory(dir.AsProgramDirectory());
+    dialog.OnInitDialog();
+    projectState.hexFilePath = File();
+    ASSERT_EQ(dialog.OnStart(), 1);
+    const uint32_t requestsAfterStart = session->Requests().Requests();
+    view.boxes.clear();
+    EXPECT_EQ(dialog.OnFlash(), 0);
+    EXPECT_EQ(session->Requests().Requests(), requestsAfterStart);
+    dialog.RequestClose();
+  }
+  SetMessageBoxSink({});
+  std::vector<std::string> boxes;
+  if (c.rangeWarning) boxes.push_back(kRangeWarning);
+  boxes.push_back(c.noData ? "No data records in HEX-File \n Download aborted, please check file"
+                           : c.box);
+  EXPECT_EQ(view.boxes, boxes);
+  EXPECT_EQ(view.log.back(), c.line ? "   HEX-File refused at line " + std::to_string(c.line) +
+                                          ": nothing erased or programmed."
+                                    : std::string("   HEX-File refused: nothing erased or "
+                                                  "programmed."));
+  EXPECT_EQ(session->Simulator()->Flash(), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFileTest, ::testing::ValuesIn(kRefusedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvik::e2e
