@@ -1,31 +1,33 @@
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/Format.h"
+#include "platform/RegularFile.h"
 #include "sim/Simulator.h"
 
 namespace tolvik {
 
 int LoadFlashFile(const std::string& path, SimVariant variant, SimCpu cpu,
                   std::vector<uint8_t>& flash, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = Format("cannot open flash file \"%s\"", path.c_str());
+  const uint32_t expected = SimFlashSize(variant, cpu);
+  // Only a regular file, and none larger than the flash: a device such as /dev/zero
+  // or a pipe is refused before a byte is read.
+  std::string bytes;
+  const FileReadResult read = ReadRegularFile(path, expected, bytes);
+  if (read != FileReadResult::kRead && read != FileReadResult::kTooLarge) {
+    error = DescribeFileRead(read, path, expected);
     return 0;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = Format("cannot read flash file \"%s\"", path.c_str());
+  if (read == FileReadResult::kTooLarge || bytes.size() != expected) {
+    std::error_code ignored;
+    const uintmax_t size = read == FileReadResult::kTooLarge
+                               ? std::filesystem::file_size(path, ignored)
+                               : bytes.size();
+    error = Format("flash file \"%s\" holds %ju bytes, but the target's flash holds %u",
+                   path.c_str(), size, expected);
     return 0;
   }
-  uint32_t expected = SimFlashSize(variant, cpu);
-  if (bytes.size() != expected) {
-    error = Format("flash file \"%s\" holds %zu bytes, but the target's flash holds %u",
-                   path.c_str(), bytes.size(), expected);
-    return 0;
-  }
-  flash = std::move(bytes);
+  flash.assign(bytes.begin(), bytes.end());
   return 1;
 }
 
