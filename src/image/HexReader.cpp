@@ -71,8 +71,8 @@ class LineSplitter {
 
   bool Next(std::string_view& line, uint32_t& number) {
     if (pos_ >= text_.size()) return false;
-    size_t end = text_.find_first_of("\r\n", pos_);
-    if (end == std::string_view::npos) end = text_.size();
+    size_t end = pos_;
+    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
     line = text_.substr(pos_, end - pos_);
     number = ++lineNumber_;
     pos_ = end;

@@ -52,6 +52,9 @@ FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::st
   const FileReadResult opened = OpenChecked(path, maxBytes, fd);
   Descriptor file(fd);
   if (opened != FileReadResult::kRead) return opened;
+  // The size seen at open is the usual size read: one allocation instead of many.
+  struct stat info {};
+  if (::fstat(file.Get(), &info) == 0) bytes.reserve(static_cast<size_t>(info.st_size));
 
   // Read to the end rather than to the size seen at open: a file that grows meanwhile
   // is still held to the limit, one that shrinks is read as it now is.
