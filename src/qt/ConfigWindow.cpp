@@ -134,6 +134,7 @@ std::optional<std::string> ConfigWindow::ChooseOpenFile(const ConfigFileRequest&
   fileRequest.title = request.title;
   fileRequest.filter = request.filter;
   fileRequest.initialPath = request.initialDirectory;
+  fileRequest.executablesOnly = request.executablesOnly;
   if (!request.initialFileName.empty()) {
     if (!fileRequest.initialPath.empty() && fileRequest.initialPath.back() != '/') {
       fileRequest.initialPath += '/';

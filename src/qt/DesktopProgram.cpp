@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -93,12 +94,9 @@ int RunDesktopProgram(int argc, char** argv, uint8_t variant) {
     return status;
   }
   const WindowHooks hooks = DesktopWindowHooks();
-  if (!session) {
-    // No driver for the dongle: the window still opens, and Start says that no
-    // dongle can be found.
-    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-    hooks.messageBox(nullptr, QString::fromLatin1(program), QString::fromStdString(error));
-  }
+  // No driver for the dongle: the window still opens, and Start says that no dongle
+  // can be found.
+  if (!session) std::fprintf(stderr, "%s: %s\n", program, error.c_str());
 
   status = kExitOk;
   {
@@ -106,6 +104,9 @@ int RunDesktopProgram(int argc, char** argv, uint8_t variant) {
     TerminateSignal terminate([&window] { window.reject(); });
     ScheduleScreenshotTourIfAsked(window, QString::fromLatin1(program));
     window.show();
+    // Over the window, with its caption, once it is on the screen.
+    if (!session)
+      QTimer::singleShot(0, &window, [&window, error] { window.ShowMessageBox(error); });
     status = QApplication::exec();
   }
 

@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <algorithm>
 
 #include "qt/ProgramIcon.h"
@@ -29,6 +31,15 @@ class MnemonicGroupBox final : public QGroupBox {
  public:
   using QGroupBox::QGroupBox;
   void SetBuddy(QWidget* buddy) { buddy_ = buddy; }
+
+  // How far below the box's top edge the style draws its frame line.
+  int FrameTop() const {
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    return style()
+        ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this)
+        .top();
+  }
 
  protected:
   bool event(QEvent* e) override {
@@ -115,6 +126,14 @@ QRect PlaceOf(const ControlEntry& entry, QWidget& control, DialogBaseUnits base)
     place.setHeight(control.sizeHint().height());
   } else if (entry.kind == ControlKind::kIcon) {
     place.setSize(QSize(kIconControlPixels, kIconControlPixels));
+  } else if (auto* group = dynamic_cast<MnemonicGroupBox*>(&control)) {
+    // The templates put a group's frame line half a text line below its top, the
+    // title across it, and their controls just below that line. Styles that set
+    // the title above the frame would put the frame across those controls: the box
+    // is raised so that its frame line lies where the template has it.
+    control.setGeometry(place);
+    const int raise = std::min(place.top(), group->FrameTop() - base.vertical / 2);
+    if (raise > 0) place.setTop(place.top() - raise);
   }
   return place;
 }

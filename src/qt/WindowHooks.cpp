@@ -16,11 +16,18 @@ void ShowDesktopMessageBox(QWidget* owner, const QString& caption, const QString
 }
 
 std::optional<QString> ChooseDesktopFile(QWidget* owner, const FileChooserRequest& request) {
-  const QString path = QFileDialog::getOpenFileName(owner, FromCp1252(request.title),
-                                                    FromPathBytes(request.initialPath),
-                                                    QtFileFilter(request.filter));
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  QFileDialog dialog(owner, FromCp1252(request.title), FromPathBytes(request.initialPath),
+                     QtFileFilter(request.filter));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (request.executablesOnly) {
+    // Only Qt's own dialog applies a filter by permission; a desktop's would list
+    // every file again.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::Drives);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
 }
 
 QString QtPattern(QString pattern) {

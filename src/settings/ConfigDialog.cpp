@@ -10,7 +10,8 @@
 namespace tolvik {
 namespace {
 
-constexpr const char* kBrowserFilter = "*.exe |*.exe|All Files|*.*||";
+// A browser here is any program this user may run; names carry no ".exe".
+constexpr const char* kBrowserFilter = "Programs|*||";
 constexpr const char* kBrowserTitle = "Select Browser";
 constexpr const char* kHelpPageFilter = "*.html |*.html|All Files|*.*||";
 constexpr const char* kHelpPageTitle = "Select Help File";
@@ -90,6 +91,7 @@ void ConfigDialog::OnBrowseBrowser() {
   ConfigFileRequest request;
   request.title = kBrowserTitle;
   request.filter = kBrowserFilter;
+  request.executablesOnly = true;
   const std::string& current = members_.browserText;
   const size_t slash = current.rfind(kPathSeparator);
   if (slash == std::string::npos) {

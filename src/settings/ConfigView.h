@@ -29,9 +29,10 @@ enum ConfigControlId : int {
 // What the dialog's Browse buttons ask of a file-open dialog.
 struct ConfigFileRequest {
   std::string title;             // "Select Browser"
-  std::string filter;            // "*.exe |*.exe|All Files|*.*||" (pairs of label|pattern)
+  std::string filter;            // "Programs|*||" (pairs of label|pattern)
   std::string initialDirectory;  // may be empty
   std::string initialFileName;   // may be empty
+  bool executablesOnly = false;  // list only files this user may run
 };
 
 // Everything the Configuration dialog's logic asks of its window. The desktop

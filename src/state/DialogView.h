@@ -29,9 +29,10 @@ inline constexpr int kStatusPaneCount = 7;
 
 // What the logic asks of a file-open dialog.
 struct FileChooserRequest {
-  std::string title;         // "Select File"
-  std::string filter;        // "*.hex |*.hex|All Files|*.*||" (pairs of label|pattern)
-  std::string initialPath;   // may be empty
+  std::string title;             // "Select File"
+  std::string filter;            // "*.hex |*.hex|All Files|*.*||" (pairs of label|pattern)
+  std::string initialPath;       // may be empty
+  bool executablesOnly = false;  // list only files this user may run
 };
 
 // Everything the logic asks of the main window. Qt implements it in the desktop

@@ -86,5 +86,23 @@ TEST_F(GuiTest, HelpKeyOpensTheHelpPageWithTheConfiguredBrowser) {
   EXPECT_EQ(launches_[0].arguments, std::vector<std::string>{projectState.helpPath + "/ZK_P.html"});
 }
 
+// The real launcher, a browser that is not there: a box over the window names it.
+TEST_F(GuiTest, HelpKeyNamesABrowserThatCannotBeStarted) {
+  MainWindow& window = OpenWindow(kI2cVariant);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  SetProcessLauncher({});
+  projectState.browserPath = directory_.filePath(QStringLiteral("no-browser")).toStdString();
+  QTest::keyClick(&window, Qt::Key_F1);
+
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, QStringLiteral("DORMEX"));
+  EXPECT_TRUE(boxes_[0].text.startsWith(QString::fromUtf8("Can´t start the browser \"") +
+                                        QString::fromStdString(projectState.browserPath) +
+                                        QStringLiteral("\"")))
+      << boxes_[0].text.toStdString();
+  EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("xdg-utils")));
+}
+
 }  // namespace
 }  // namespace tolvik::gui_testing

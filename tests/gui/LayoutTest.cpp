@@ -1,7 +1,10 @@
 // The windows are laid out from their dialog units in the font they use.
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <map>
 
@@ -35,6 +38,39 @@ void ExpectControlsFit(const QWidget& window, const QRect& area) {
       const QRect overlap = placed[i]->geometry() & placed[j]->geometry();
       EXPECT_TRUE(overlap.isEmpty() || overlap.width() == 1 || overlap.height() == 1)
           << placed[i]->metaObject()->className() << " / " << placed[j]->metaObject()->className();
+    }
+  }
+}
+
+// The frame line of a group box, in its parent's coordinates, as the style draws it.
+QRect GroupFrame(const QGroupBox& box) {
+  QStyleOptionGroupBox option;
+  option.initFrom(&box);
+  option.text = box.title();
+  option.textAlignment = box.alignment();
+  option.lineWidth = 1;
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QRect frame =
+      box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, &box);
+  return frame.translated(box.pos());
+}
+
+// What a group box frames lies inside its frame line, clear of the title and the
+// border: the check box and labels of the Configuration dialog once sat on it.
+void ExpectGroupsFrameTheirControls(const QWidget& window) {
+  const auto groups = window.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+  for (const QGroupBox* group : groups) {
+    if (group->isHidden()) continue;
+    const QRect frame = GroupFrame(*group);
+    for (QObject* child : window.children()) {
+      auto* control = qobject_cast<QWidget*>(child);
+      if (!control || control->isHidden() || control == group || control->inherits("QGroupBox") ||
+          !group->geometry().contains(control->geometry().center()))
+        continue;
+      EXPECT_GT(control->geometry().top(), frame.top())
+          << group->title().toStdString() << " / " << control->metaObject()->className();
+      EXPECT_TRUE(frame.contains(control->geometry()))
+          << group->title().toStdString() << " / " << control->metaObject()->className();
     }
   }
 }
@@ -150,6 +186,14 @@ TEST_F(GuiTest, DialogsHaveTheirTemplateSizesAndTheirControlsFit) {
     dialog->show();
     ExpectControlsFit(*dialog, dialog->rect());
   }
+  ExpectGroupsFrameTheirControls(window);
+  ExpectGroupsFrameTheirControls(config);
+  // The other variant shows the other group in the same place.
+  WriteStartupDefaults(projectState, kLinVariant);
+  ConfigWindow linConfig(&window, window.Hooks());
+  ConfigDialog(linConfig).OnInitDialog();
+  linConfig.show();
+  ExpectGroupsFrameTheirControls(linConfig);
   EXPECT_EQ(config.size(), ClientSize(config, ConfigWindowTemplate()));
   EXPECT_EQ(about.size(), ClientSize(about, AboutWindowTemplate()));
   EXPECT_EQ(config.windowTitle(), QStringLiteral("Configuration"));
@@ -174,7 +218,7 @@ struct FilterCase {
 TEST(FileFilter, PairedFiltersBecomeQtFilters) {
   const FilterCase cases[] = {
       {"*.hex |*.hex|All Files|*.*||", "*.hex (*.hex);;All Files (*)"},
-      {"*.exe |*.exe|All Files|*.*||", "*.exe (*.exe);;All Files (*)"},
+      {"Programs|*||", "Programs (*)"},
       {"Pages|*.html;*.htm||", "Pages (*.html *.htm)"},
       {"", ""},
   };

@@ -94,6 +94,10 @@ TEST(D2xxLoadTest, MissingOrForeignLibraryIsRefusedWithWhatWasTried) {
   EXPECT_FALSE(D2xxDevice::Load({"/nonexistent/libftd2xx.so"}, error));
   EXPECT_NE(error.find("libftd2xx.so cannot be used"), std::string::npos) << error;
   EXPECT_NE(error.find("/nonexistent/libftd2xx.so"), std::string::npos) << error;
+  // Each path named once, and what to do about it.
+  EXPECT_EQ(error.find("/nonexistent/libftd2xx.so"), error.rfind("/nonexistent/libftd2xx.so"))
+      << error;
+  EXPECT_NE(error.find("\nInstall the vendor's D2XX driver for Linux"), std::string::npos) << error;
 
   error.clear();
   EXPECT_FALSE(D2xxDevice::Load({"libm.so.6"}, error));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "settings/AboutBox.h"
 #include "settings/HelpLauncher.h"
@@ -83,10 +84,22 @@ TEST_F(AboutAndHelpTest, HelpStartsTheBrowserWithThePagePathAsOneArgument) {
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].program, "/opt/my browser/bin/browse");
   EXPECT_EQ(starts[0].arguments, std::vector<std::string>{"/home/me/help pages/ZK_P.html"});
+}
 
-  // A browser that does not start is the desktop's business; F1 is still handled.
+// F1 that cannot start the browser says which program failed and what to do.
+TEST_F(AboutAndHelpTest, HelpNamesTheBrowserThatCouldNotBeStarted) {
+  std::vector<std::string> boxes;
+  SetMessageBoxSink([&](const std::string& text) { boxes.push_back(text); });
+  projectState.browserPath = "IEXPLORE.EXE";
   launcherResult = 0;
   EXPECT_EQ(OpenHelpPage(), 1);
+  launcherResult = 1;
+  EXPECT_EQ(OpenHelpPage(), 1);
+  SetMessageBoxSink(nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{
+                       "Can\xB4t start the browser \"IEXPLORE.EXE\" to show the help page.\n"
+                       "Choose a browser under Configure, for example xdg-open (package "
+                       "xdg-utils)."});
 }
 
 TEST_F(AboutAndHelpTest, HelpDefaultsOpenTheInstalledPageWithTheDesktopOpener) {

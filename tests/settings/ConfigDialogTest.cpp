@@ -189,7 +189,8 @@ TEST_F(ConfigDialogTest, BrowseForTheBrowserStartsAtTheCurrentOne) {
     Run();
     ASSERT_EQ(view.requests.size(), 1u);
     EXPECT_EQ(view.requests[0].title, "Select Browser");
-    EXPECT_EQ(view.requests[0].filter, "*.exe |*.exe|All Files|*.*||");
+    EXPECT_EQ(view.requests[0].filter, "Programs|*||");
+    EXPECT_TRUE(view.requests[0].executablesOnly);
     EXPECT_EQ(view.requests[0].initialDirectory, c.directory) << c.browser;
     EXPECT_EQ(view.requests[0].initialFileName, c.fileName) << c.browser;
     EXPECT_EQ(projectState.browserPath, c.browser);

@@ -56,7 +56,10 @@ std::unique_ptr<D2xxDevice> D2xxDevice::Load(const std::vector<std::string>& pat
     std::unique_ptr<void, LibraryCloser> library(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
     if (!library) {
       const char* reason = dlerror();
-      tried += "\n  " + path + ": " + (reason ? reason : "cannot be loaded");
+      std::string said = reason ? reason : "cannot be loaded";
+      // The loader's reason begins with the name it was given; say it once.
+      if (said.rfind(path + ": ", 0) == 0) said.erase(0, path.size() + 2);
+      tried += "\n  " + path + ": " + said;
       continue;
     }
     auto api = std::make_unique<Api>();
@@ -74,7 +77,9 @@ std::unique_ptr<D2xxDevice> D2xxDevice::Load(const std::vector<std::string>& pat
     }
     return std::unique_ptr<D2xxDevice>(new D2xxDevice(std::move(library), std::move(api)));
   }
-  error = "the vendor's driver libftd2xx.so cannot be used:" + tried;
+  error = "the vendor's driver libftd2xx.so cannot be used:" + tried +
+          "\nInstall the vendor's D2XX driver for Linux (libftd2xx.so in /usr/local/lib), "
+          "or use --backend libftdi.";
   return nullptr;
 }
 
