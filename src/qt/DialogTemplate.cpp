@@ -32,13 +32,15 @@ class MnemonicGroupBox final : public QGroupBox {
   using QGroupBox::QGroupBox;
   void SetBuddy(QWidget* buddy) { buddy_ = buddy; }
 
-  // How far below the box's top edge the style draws its frame line.
+  // How far below the box's top edge the style draws its frame line. Styles say
+  // where the contents begin; the frame line lies as far above them as the frame's
+  // left edge lies left of them.
   int FrameTop() const {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    return style()
-        ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this)
-        .top();
+    const QRect contents =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
+    return contents.top() - contents.left();
   }
 
  protected:

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "GuiFixture.h"
+#include "platform/Process.h"
 #include "qt/AboutWindow.h"
 #include "settings/AboutView.h"
 #include "state/ProjectState.h"

@@ -42,7 +42,8 @@ void ExpectControlsFit(const QWidget& window, const QRect& area) {
   }
 }
 
-// The frame line of a group box, in its parent's coordinates, as the style draws it.
+// The frame of a group box, in its parent's coordinates: as far outside the
+// contents the style gives it on top as on the left.
 QRect GroupFrame(const QGroupBox& box) {
   QStyleOptionGroupBox option;
   option.initFrom(&box);
@@ -50,8 +51,10 @@ QRect GroupFrame(const QGroupBox& box) {
   option.textAlignment = box.alignment();
   option.lineWidth = 1;
   option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-  const QRect frame =
-      box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, &box);
+  const QRect contents =
+      box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, &box);
+  QRect frame = box.rect();
+  frame.setTop(contents.top() - contents.left());
   return frame.translated(box.pos());
 }
 
