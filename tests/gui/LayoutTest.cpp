@@ -1,5 +1,6 @@
 // The windows are laid out from their dialog units in the font they use.
 #include <QApplication>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -227,6 +228,29 @@ TEST(FileFilter, PairedFiltersBecomeQtFilters) {
   };
   for (const FilterCase& c : cases) {
     EXPECT_EQ(QtFileFilter(c.paired), QString::fromLatin1(c.qt)) << c.paired;
+  }
+}
+
+// The desktop's own file dialog: the browser chooser lists only what this user may
+// run; the HEX chooser lists every file its filter names.
+TEST(FileChooser, TheBrowserChooserListsOnlyPrograms) {
+  const WindowHooks hooks = DesktopWindowHooks();
+  for (const bool executablesOnly : {true, false}) {
+    FileChooserRequest request;
+    request.title = executablesOnly ? "Select Browser" : "Select File";
+    request.filter = executablesOnly ? "Programs|*||" : "*.hex |*.hex|All Files|*.*||";
+    request.executablesOnly = executablesOnly;
+    request.initialPath = "/usr/bin/";
+    bool opened = false;
+    WhenModalOpens([&](QDialog& dialog) {
+      auto* files = qobject_cast<QFileDialog*>(&dialog);
+      ASSERT_TRUE(files);
+      opened = true;
+      EXPECT_EQ(bool(files->filter() & QDir::Executable), executablesOnly);
+      EXPECT_EQ(files->windowTitle(), QString::fromLatin1(request.title));
+    });
+    EXPECT_FALSE(hooks.chooseOpenFile(nullptr, request));
+    EXPECT_TRUE(opened) << executablesOnly;
   }
 }
 
