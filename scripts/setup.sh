@@ -5,7 +5,8 @@ set -eu
 cd "$(dirname "$0")/.."
 
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libftdi1-dev libcli11-dev \
-libgtest-dev libgmock-dev libbenchmark-dev binutils python3 umockdev libumockdev-dev"
+libgtest-dev libgmock-dev libbenchmark-dev binutils python3 umockdev libumockdev-dev \
+libelf-dev binutils-arm-none-eabi"
 
 missing=""
 for p in $PACKAGES; do

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/BaseOption.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DongleCommand.h"
@@ -114,6 +115,13 @@ int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
   FlashTracker tracker(*report);
   FlashOutput output(tracker, *report);
   FlashOutcome outcome;
+  // Settled before any dongle is opened: what kind of file FILE is and --base.
+  if (const auto mismatch = BaseOptionMismatch(o.file, o.flags.binaryBase)) {
+    report->CommandError(*mismatch);
+    outcome.status = kExitUsage;
+    report->Result(outcome);
+    return outcome.status;
+  }
   bool connecting = false;
   outcome.status =
       RunDongleCommand(o.dongle, output, [&](DownloaderDialog& dialog, DongleSession& session) {
@@ -146,7 +154,10 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal) {
       "flash", "connect, then erase, program and verify the target's flash with FILE");
   auto o = std::make_shared<FlashOptions>();
   // Checked as `info` and `plan` check it, with the same messages.
-  command->add_option("FILE", o->file, "Intel HEX file")->required();
+  command
+      ->add_option("FILE", o->file,
+                   "firmware: Intel HEX, ELF, S-records or (with --base) raw binary")
+      ->required();
   AddDongleOptions(*command, o->dongle);
   AddFlashFlags(*command, o->flags);
   command->add_flag("--json", o->json,

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "cli/BaseOption.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -19,6 +20,7 @@ void AddFlashFlags(CLI::App& command, FlashFlags& flags) {
       ->transform(CLI::CheckedTransformer(sources))
       ->default_str("calculated");
   command.add_flag("--run", flags.run, "start the program after a successful download");
+  AddBaseOption(command, flags.binaryBase);
 }
 
 void ApplyFlashFlags(const FlashFlags& flags, ProjectState& state) {
@@ -26,6 +28,7 @@ void ApplyFlashFlags(const FlashFlags& flags, ProjectState& state) {
   state.programEnabled = flags.noProgram ? 0 : 1;
   state.verifyEnabled = flags.noVerify ? 0 : 1;
   state.checksumSource = flags.checksumSource;
+  state.binaryBase = flags.binaryBase;
 }
 
 }  // namespace tolvik

@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "cli/BaseOption.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/FileLoad.h"
+#include "image/FirmwareFormat.h"
 #include "image/ImageChecksum.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
@@ -25,6 +27,7 @@ struct InfoOptions {
   std::string file;
   std::string variant = "i2c";
   bool smallFlash = false;
+  std::optional<uint32_t> binaryBase;
 };
 
 // The marked pages as ascending ranges: "0-40,120"; "none" when no page is marked.
@@ -45,18 +48,39 @@ std::string MarkedPageRanges(const ProjectState& state) {
   return ranges.empty() ? "none" : ranges;
 }
 
+// The kind of file and, for I2C, how its addresses become flash offsets: the I2C
+// flash is addressed from 0, and a file linked at its bus address 0x80000 lands
+// there because only the low 16 bits of each address count (a HEX file's base
+// records are ignored to the same end).
+std::string FileTypeLine(const InfoOptions& options, bool lin) {
+  const FirmwareFormat format = DetectFirmwareFormat(options.file, options.binaryBase.has_value());
+  std::string line = std::string("file type: ") + FirmwareFormatName(format);
+  if (format == FirmwareFormat::kBinary) line += Format(" at 0x%05X", *options.binaryBase);
+  if (!lin) {
+    line += format == FirmwareFormat::kIntelHex ? ", base records ignored"
+                                                : ", low 16 bits of each address";
+    line += " (I2C: 0x80000 is flash offset 0)";
+  }
+  return line + '\n';
+}
+
 uint32_t LittleEndianWord(const std::array<uint8_t, 4>& bytes) {
   return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint32_t{bytes[3]} << 24);
 }
 
 int ShowInfo(const InfoOptions& options) {
   ProjectState& state = projectState;
+  if (const auto mismatch = BaseOptionMismatch(options.file, options.binaryBase)) {
+    std::cerr << "tolvik: " << *mismatch << std::endl;
+    return kExitNothingLoaded;
+  }
   const bool lin = options.variant == "lin";
   // A fresh program of the chosen variant, as a download starts from.
   ResetProjectState(state);
   WriteStartupDefaults(state, lin ? kLinVariant : kI2cVariant);
   if (options.smallFlash) state.largeFlash = 0;
   state.hexFilePath = options.file;
+  state.binaryBase = options.binaryBase;
 
   const FileCheckOutput output{
       [](const std::string& cp1252) {
@@ -68,7 +92,7 @@ int ShowInfo(const InfoOptions& options) {
     return kExitNothingLoaded;
   }
 
-  std::cout << "records: " << state.hexRecordCount << '\n'
+  std::cout << FileTypeLine(options, lin) << "records: " << state.hexRecordCount << '\n'
             << "bytes: " << state.hexByteCount << '\n'
             << Format("last address: 0x%05X\n", state.lastAddress)
             << "used pages: " << state.usedPageCount << '\n'
@@ -90,19 +114,24 @@ CommandAction AddInfoCommand(CLI::App& app) {
       "load FILE as a download would and show its records, pages and, for LIN, the "
       "word at image offset 0x14; no dongle needed");
   command->footer(
-      "Prints records, bytes, last address, used pages and the marked pages; with\n"
-      "--variant lin also the file's own word at 0x14 and the calculated checksum word.\n"
+      "Prints the file type, records, bytes, last address, used pages and the marked\n"
+      "pages; with --variant lin also the file's own word at 0x14 and the calculated\n"
+      "checksum word.\n"
       "Message boxes of the load go to stderr as \"tolvik: TEXT\".\n"
       "Exit status: 0 data loaded; 2 the file is refused as `flash` would refuse it for\n"
       "the same target: it cannot be read, has a bad line (named by its number), holds\n"
       "no data, or lies outside the flash.");
   auto options = std::make_shared<InfoOptions>();
-  command->add_option("FILE", options->file, "Intel HEX file")->required();
+  command
+      ->add_option("FILE", options->file,
+                   "firmware: Intel HEX, ELF, S-records or (with --base) raw binary")
+      ->required();
   command->add_option("--variant", options->variant, "i2c (DORMEX) or lin (VELKAN)")
       ->check(CLI::IsMember({"i2c", "lin"}))
       ->default_str("i2c");
   command->add_flag("--small-flash", options->smallFlash,
                     "LIN: the target has the smaller flash (124 pages up to 0x8F7FF)");
+  AddBaseOption(*command, options->binaryBase);
   return [options] { return ShowInfo(*options); };
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/BaseOption.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DownloadPlan.h"
@@ -110,6 +111,10 @@ int Finish(const PlanOptions& o, int status) {
 
 int ShowPlan(const PlanOptions& o) {
   ProjectState& s = projectState;
+  if (const auto mismatch = BaseOptionMismatch(o.file, o.flags.binaryBase)) {
+    ShowError(o, *mismatch);
+    return Finish(o, kExitUsage);
+  }
   const bool lin = o.variant == "lin";
   WriteCommandStartValues(lin ? kLinVariant : kI2cVariant);
   ApplyFlashFlags(o.flags, s);
@@ -147,7 +152,10 @@ CommandAction AddPlanCommand(CLI::App& app) {
       "target: it cannot be read, has a bad line (named by its number), holds no data,\n"
       "or lies outside the flash.");
   auto o = std::make_shared<PlanOptions>();
-  command->add_option("FILE", o->file, "Intel HEX file")->required();
+  command
+      ->add_option("FILE", o->file,
+                   "firmware: Intel HEX, ELF, S-records or (with --base) raw binary")
+      ->required();
   command->add_option("--variant", o->variant, "bus to the target: i2c (DORMEX) or lin (VELKAN)")
       ->check(CLI::IsMember({"i2c", "lin"}))
       ->capture_default_str();

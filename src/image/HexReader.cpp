@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "image/FirmwareFormat.h"
 #include "image/LoadFault.h"
 #include "image/RecordTable.h"
 #include "platform/RegularFile.h"
@@ -168,6 +169,8 @@ void LoadHexFile() {
   // Every file is placed by its own base records only, never by an earlier file's.
   state.segmentBase = 0;
   BeginHexLoad();
+  // ELF, S-record and raw binary files have readers of their own.
+  if (LoadFirmwareOfOtherFormat()) return;
 
   std::string text;
   if (!ReadHexFileText(state.hexFilePath, text)) return;

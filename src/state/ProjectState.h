@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tolvik {
@@ -70,6 +71,9 @@ class ProjectState {
   uint32_t usedPageCount = 0;
   uint32_t recordsPerFrame = 0;
   uint32_t segmentBase = 0;
+  // Where a raw binary file begins in the target's address space. A binary says
+  // nothing of its own addresses, so it loads only when the command line gave this.
+  std::optional<uint32_t> binaryBase;
   std::array<uint8_t, 4> fileWord14{};
   uint8_t secureWritePid = 0;
   uint8_t addressWritePid = 0;

@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tolvik {
+
+// Loads a raw binary file into the record table: its bytes in order from `base`.
+// A file larger than the table can hold is refused before it is read.
+void LoadBinaryFile(const std::string& path, uint32_t base);
+
+}  // namespace tolvik

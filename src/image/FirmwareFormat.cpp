@@ -1,0 +1,93 @@
+#include "image/FirmwareFormat.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "image/BinaryReader.h"
+#include "image/ElfReader.h"
+#include "image/ImageBytes.h"
+#include "image/SRecordReader.h"
+#include "state/ProjectState.h"
+
+namespace tolvik {
+namespace {
+
+// Enough of the file's start to tell text from binary bytes.
+constexpr size_t kHeadBytes = 512;
+constexpr char kElfMagic[] =
+    "\x7F"
+    "ELF";
+constexpr size_t kElfMagicBytes = sizeof(kElfMagic) - 1;
+
+bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Control characters other than blanks, and bytes above ASCII, are in no HEX or
+// S-record file: a file that holds them is a binary.
+bool IsText(unsigned char c) { return IsBlank(c) || (c >= 0x20 && c < 0x7F); }
+
+}  // namespace
+
+FirmwareFormat DetectFirmwareFormat(const std::string& path, bool binaryBaseGiven) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return FirmwareFormat::kIntelHex;
+  std::ifstream file(path, std::ios::in | std::ios::binary);
+  char head[kHeadBytes];
+  file.read(head, kHeadBytes);
+  const size_t length = static_cast<size_t>(file.gcount());
+
+  if (length >= kElfMagicBytes && std::memcmp(head, kElfMagic, kElfMagicBytes) == 0) {
+    return FirmwareFormat::kElf;
+  }
+  size_t first = 0;
+  while (first < length && IsBlank(static_cast<unsigned char>(head[first]))) ++first;
+  if (first == length || head[first] == ':') return FirmwareFormat::kIntelHex;
+  if (head[first] == 'S' && first + 1 < length && head[first + 1] >= '0' &&
+      head[first + 1] <= '9') {
+    return FirmwareFormat::kSRecord;
+  }
+  if (binaryBaseGiven) return FirmwareFormat::kBinary;
+  for (size_t i = 0; i < length; ++i) {
+    if (!IsText(static_cast<unsigned char>(head[i]))) return FirmwareFormat::kBinary;
+  }
+  return FirmwareFormat::kIntelHex;
+}
+
+const char* FirmwareFormatName(FirmwareFormat format) {
+  switch (format) {
+    case FirmwareFormat::kIntelHex:
+      return "Intel HEX";
+    case FirmwareFormat::kElf:
+      return "ELF";
+    case FirmwareFormat::kSRecord:
+      return "S-records";
+    case FirmwareFormat::kBinary:
+      return "raw binary";
+  }
+  return "";
+}
+
+int LoadFirmwareOfOtherFormat() {
+  const ProjectState& state = projectState;
+  const std::string& path = state.hexFilePath;
+  switch (DetectFirmwareFormat(path, state.binaryBase.has_value())) {
+    case FirmwareFormat::kIntelHex:
+      return 0;
+    case FirmwareFormat::kElf:
+      LoadElfFile(path);
+      return 1;
+    case FirmwareFormat::kSRecord:
+      LoadSRecordFile(path);
+      return 1;
+    case FirmwareFormat::kBinary:
+      if (state.binaryBase) {
+        LoadBinaryFile(path, *state.binaryBase);
+      } else {
+        RefuseImageLoad("Binary file without load address: flash it with tolvik --base ADDRESS");
+      }
+      return 1;
+  }
+  return 0;
+}
+
+}  // namespace tolvik

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+namespace tolvik {
+
+// The forms a firmware file comes in. Each has a reader of its own, and every
+// reader fills the same record table.
+enum class FirmwareFormat { kIntelHex, kElf, kSRecord, kBinary };
+
+// What the file at `path` holds, judged from its first bytes, never from its name:
+// ELF by its magic number, S-records by a first record "S0".."S9", Intel HEX by a
+// first record ":". With `binaryBaseGiven` any other content is a raw binary;
+// without it only content that is not text is, and other text goes to the HEX
+// reader, which says what is wrong with it. A path that is not a regular file
+// counts as Intel HEX too, whose reader refuses it without reading.
+FirmwareFormat DetectFirmwareFormat(const std::string& path, bool binaryBaseGiven);
+
+// "Intel HEX", "ELF", "S-records", "raw binary".
+const char* FirmwareFormatName(FirmwareFormat format);
+
+// The load's one turn towards the other readers: loads `projectState.hexFilePath`
+// with the reader its content calls for and returns 1, or returns 0, reading
+// nothing, when the file is for the HEX reader.
+int LoadFirmwareOfOtherFormat();
+
+}  // namespace tolvik

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace tolvik {
+
+// The readers of ELF, S-record and raw binary files hand their data to the record
+// table through these, so that every format is cut, placed and checked as a HEX
+// file is: the same slots, page map, counts, range check and refusals.
+
+// Stores `count` bytes that belong at `address`, cut as HEX converters cut them:
+// lines of 16 bytes from `address` on, none across a 64 KiB boundary (so none
+// across the LIN block boundary at 0x90000 either). The LIN variant takes each
+// address whole. The I2C variant keeps its low 16 bits, as its HEX reader does by
+// ignoring base records: a file linked at the flash's bus address 0x80000 lands on
+// flash offset 0. Returns 0 after refusing the load (box shown, table abandoned).
+int StoreImageBytes(uint64_t address, const uint8_t* data, size_t count);
+
+// A load that cannot be used: say why and leave a table that describes no file.
+void RefuseImageLoad(const char* text);
+
+}  // namespace tolvik

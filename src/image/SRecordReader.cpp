@@ -1,0 +1,173 @@
+#include "image/SRecordReader.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+
+#include "image/ImageBytes.h"
+#include "image/RecordTable.h"
+#include "platform/MessageBox.h"
+
+namespace tolvik {
+namespace {
+
+constexpr const char* kTextInvalidLine = "Invalid line in S-Record-File";
+constexpr const char* kTextChecksumFailure = "checksum failure";
+constexpr const char* kTextCountMismatch = "S-Record count does not match the data records";
+
+// "S", the type digit, then the byte count and as many bytes as it says, two hex
+// digits each: the address, the data and the checksum.
+constexpr size_t kMaxRecordBytes = 255;
+constexpr size_t kMaxRecordChars = 2 + 2 * (1 + kMaxRecordBytes);
+// Blanks around a record, a carriage return among them, are allowed.
+constexpr size_t kMaxLineChars = kMaxRecordChars + 64;
+
+enum class Kind { kHeader, kData, kCount, kEnd, kInvalid };
+
+struct RecordType {
+  Kind kind;
+  size_t addressBytes;
+};
+
+// S4 is reserved and means nothing.
+RecordType TypeOf(char digit) {
+  switch (digit) {
+    case '0':
+      return {Kind::kHeader, 2};
+    case '1':
+      return {Kind::kData, 2};
+    case '2':
+      return {Kind::kData, 3};
+    case '3':
+      return {Kind::kData, 4};
+    case '5':
+      return {Kind::kCount, 2};
+    case '6':
+      return {Kind::kCount, 3};
+    case '7':
+      return {Kind::kEnd, 4};
+    case '8':
+      return {Kind::kEnd, 3};
+    case '9':
+      return {Kind::kEnd, 2};
+    default:
+      return {Kind::kInvalid, 0};
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool IsBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// One line of the file without its end and surrounding blanks; false at the end
+// of the file, or when the line is longer than any record (its rest is not read).
+class LineReader {
+ public:
+  explicit LineReader(std::streambuf& source) : source_(source) {}
+
+  bool Next(std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    int c = source_.sgetc();
+    if (c == EOF) return false;
+    while (c != EOF && c != '\n') {
+      if (line.size() == kMaxLineChars) {
+        tooLong = true;
+        return true;
+      }
+      line.push_back(static_cast<char>(c));
+      c = source_.snextc();
+    }
+    if (c == '\n') source_.sbumpc();
+    size_t first = 0;
+    while (first < line.size() && IsBlank(line[first])) ++first;
+    size_t end = line.size();
+    while (end > first && IsBlank(line[end - 1])) --end;
+    line = line.substr(first, end - first);
+    return true;
+  }
+
+ private:
+  std::streambuf& source_;
+};
+
+struct Record {
+  RecordType type;
+  uint32_t address = 0;
+  size_t dataBytes = 0;
+  std::array<uint8_t, kMaxRecordBytes> bytes{};  // the address, the data, the checksum
+  bool checksumGood = false;
+
+  const uint8_t* Data() const { return bytes.data() + type.addressBytes; }
+};
+
+// Parses one line; false when it is not a record of the form above.
+bool ParseRecord(const std::string& line, Record& record) {
+  if (line.size() < 4 || line[0] != 'S') return false;
+  record.type = TypeOf(line[1]);
+  if (record.type.kind == Kind::kInvalid || line.size() % 2 != 0) return false;
+  const size_t count = (line.size() - 2) / 2 - 1;
+  uint32_t sum = 0;
+  for (size_t i = 0; i <= count; ++i) {
+    const int high = HexDigit(line[2 + 2 * i]);
+    const int low = HexDigit(line[3 + 2 * i]);
+    if (high < 0 || low < 0) return false;
+    const uint8_t byte = static_cast<uint8_t>(high << 4 | low);
+    if (i == 0) {
+      // The byte count must describe the line exactly: nothing missing, nothing after.
+      if (byte != count || count < record.type.addressBytes + 1) return false;
+    } else {
+      record.bytes[i - 1] = byte;
+    }
+    sum += byte;
+  }
+  record.checksumGood = (sum & 0xFF) == 0xFF;
+  record.dataBytes = count - record.type.addressBytes - 1;
+  record.address = 0;
+  for (size_t i = 0; i < record.type.addressBytes; ++i) {
+    record.address = record.address << 8 | record.bytes[i];
+  }
+  return true;
+}
+
+}  // namespace
+
+void LoadSRecordFile(const std::string& path) {
+  std::ifstream file(path, std::ios::in | std::ios::binary);
+  if (!file.is_open()) {
+    ShowMessageBox("File Open Error");
+    return;
+  }
+  LineReader reader(*file.rdbuf());
+  std::string line;
+  bool tooLong = false;
+  uint32_t dataRecords = 0;
+  Record record;
+  while (reader.Next(line, tooLong)) {
+    if (!tooLong && line.empty()) continue;
+    if (tooLong || !ParseRecord(line, record)) {
+      RefuseImageLoad(kTextInvalidLine);
+      return;
+    }
+    if (!record.checksumGood) {
+      RefuseImageLoad(kTextChecksumFailure);
+      return;
+    }
+    if (record.type.kind == Kind::kEnd) break;
+    if (record.type.kind == Kind::kCount && record.address != dataRecords) {
+      RefuseImageLoad(kTextCountMismatch);
+      return;
+    }
+    if (record.type.kind != Kind::kData) continue;
+    ++dataRecords;
+    if (!StoreImageBytes(record.address, record.Data(), record.dataBytes)) return;
+  }
+  FinishHexLoad();
+}
+
+}  // namespace tolvik
