@@ -1,0 +1,225 @@
+// The ELF, S-record and raw binary readers: what they put into the record table,
+// and the files they refuse. The same images in every form, made by the ARM
+// toolchain, are compared end to end in tests/e2e/FirmwareFormatsTest.cpp.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "image/FirmwareFormat.h"
+#include "image/ImageFixture.h"
+
+namespace tolvik::testing {
+namespace {
+
+const std::string kFirmware = TOLVIK_FIRMWARE_DIR;
+
+// One S-record: type digit, address of 2, 3 or 4 bytes, data, checksum.
+std::string SLine(char type, uint32_t address, size_t addressBytes,
+                  const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> bytes;
+  bytes.push_back(static_cast<uint8_t>(addressBytes + data.size() + 1));
+  for (size_t i = addressBytes; i-- > 0;) bytes.push_back(static_cast<uint8_t>(address >> (8 * i)));
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  uint32_t sum = 0;
+  for (uint8_t b : bytes) sum += b;
+  bytes.push_back(static_cast<uint8_t>(~sum));
+  std::string line = {'S', type};
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (uint8_t b : bytes) {
+    line += kDigits[b >> 4];
+    line += kDigits[b & 0xF];
+  }
+  return line;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class FirmwareReadersTest : public ImageFixture {
+ protected:
+  void LoadFile(const std::string& path, std::optional<uint32_t> base = {}) {
+    projectState.hexFilePath = path;
+    projectState.binaryBase = base;
+    LoadHexFile();
+  }
+  void LoadSRecords(const std::vector<std::string>& lines) {
+    LoadFile(dir.Write("f" + std::to_string(fileSerial++) + ".s19", lines));
+  }
+  void ExpectRefused(const std::string& box) {
+    EXPECT_EQ(boxes, std::vector<std::string>{box});
+    EXPECT_EQ(projectState.hexByteCount, 0u);
+    EXPECT_EQ(projectState.hexRecordCount, 0u);
+    ExpectTerminatorAt(0);
+  }
+};
+
+TEST_F(FirmwareReadersTest, FormatIsFoundFromTheContentNotTheName) {
+  const std::string elfCopy = dir.Path("firmware.hex");
+  std::filesystem::copy_file(kFirmware + "/dormex.elf", elfCopy);
+  struct Case {
+    std::string file;
+    bool baseGiven;
+    FirmwareFormat format;
+  } cases[] = {
+      {elfCopy, false, FirmwareFormat::kElf},
+      {kFirmware + "/dormex.srec", false, FirmwareFormat::kSRecord},
+      {kFirmware + "/dormex.hex", false, FirmwareFormat::kIntelHex},
+      {kFirmware + "/dormex.bin", false, FirmwareFormat::kBinary},
+      {kFirmware + "/dormex.bin", true, FirmwareFormat::kBinary},
+      {kFirmware + "/dormex.hex", true, FirmwareFormat::kIntelHex},
+      // Blank and other text is the HEX reader's to judge; with --base it is a binary.
+      {dir.Write("blank.bin", {"", "  "}), false, FirmwareFormat::kIntelHex},
+      {dir.Write("text.bin", {"garbage"}), false, FirmwareFormat::kIntelHex},
+      {dir.Write("text2.bin", {"garbage"}), true, FirmwareFormat::kBinary},
+      {dir.Write("indented.mot", {"  S9030000FC"}), false, FirmwareFormat::kSRecord},
+      {dir.Path("missing.elf"), true, FirmwareFormat::kIntelHex},
+      {dir.Path(""), false, FirmwareFormat::kIntelHex},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(DetectFirmwareFormat(c.file, c.baseGiven), c.format);
+  }
+}
+
+TEST_F(FirmwareReadersTest, ElfSegmentsLoadAtTheirPhysicalAddressesWithoutReservedMemory) {
+  UseVariant(kLinVariant);
+  LoadFile(kFirmware + "/dormex.elf");
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  // The initialised data run from RAM at 0x20000000 but lie in flash after the
+  // code, and the 64 bytes that only reserve RAM take no room: the table holds
+  // exactly what objcopy writes as a binary.
+  const std::vector<uint8_t> binary = ReadFile(kFirmware + "/dormex.bin");
+  EXPECT_EQ(TableBytes(), binary);
+  EXPECT_EQ(projectState.lastAddress, 0x80000u + binary.size() - 1);
+  ExpectSlot(0, 0x80000, {binary.begin(), binary.begin() + 16});
+}
+
+TEST_F(FirmwareReadersTest, SRecordsOfEveryAddressWidthLandWhereTheySay) {
+  UseVariant(kLinVariant);
+  const std::vector<uint8_t> a = Bytes(16, 1), b = Bytes(20, 2), c = Bytes(4, 3);
+  LoadSRecords({SLine('0', 0, 2, {'f', 'w'}), SLine('1', 0x1234, 2, a), SLine('2', 0x080100, 3, b),
+                SLine('3', 0x00080200, 4, c), SLine('5', 3, 2, {}), SLine('9', 0, 2, {}),
+                // Nothing after the end record is read.
+                "not a record"});
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  EXPECT_EQ(projectState.hexRecordCount, 4u);  // the 20 bytes take two slots
+  ExpectSlot(0, 0x1234, a);
+  ExpectSlot(1, 0x80100, {b.begin(), b.begin() + 16});
+  ExpectSlot(2, 0x80110, {b.begin() + 16, b.end()});
+  ExpectSlot(3, 0x80200, c);
+  ExpectTerminatorAt(4);
+  EXPECT_EQ(projectState.hexByteCount, 40u);
+}
+
+// A run of bytes is cut where a HEX converter cuts it: never across a 64 KiB
+// boundary, so never across the LIN block boundary 0x90000 (and no box for it).
+// I2C keeps the low 16 bits, so the same bytes land at flash offsets.
+TEST_F(FirmwareReadersTest, BytesAreCutAt64KiBAndPlacedByTheVariantsRule) {
+  const std::vector<uint8_t> data = Bytes(32, 4);
+  struct Case {
+    uint8_t variant;
+    uint32_t first, second, third;
+  } cases[] = {{kLinVariant, 0x8FFF8, 0x90000, 0x90010}, {kI2cVariant, 0xFFF8, 0x0000, 0x0010}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.variant));
+    UseVariant(c.variant);
+    boxes.clear();
+    LoadSRecords({SLine('2', 0x08FFF8, 3, data)});
+    ExpectSlot(0, c.first, {data.begin(), data.begin() + 8});
+    ExpectSlot(1, c.second, {data.begin() + 8, data.begin() + 24});
+    ExpectSlot(2, c.third, {data.begin() + 24, data.end()});
+    EXPECT_EQ(projectState.hexRecordCount, 3u);
+    // Only the I2C range warning: 0xFFF8 lies past its flash.
+    EXPECT_EQ(boxes.size(), c.variant == kI2cVariant ? 1u : 0u);
+  }
+}
+
+TEST_F(FirmwareReadersTest, BadSRecordFilesAreRefusedAtTheFirstBadLine) {
+  const std::string good = SLine('1', 0x0000, 2, Bytes(8, 5));
+  std::string badChecksum = good;
+  badChecksum.back() = badChecksum.back() == '0' ? '1' : '0';
+  std::string shortCount = good;
+  shortCount.replace(2, 2, "0A");
+  struct Case {
+    std::string line;
+    std::string box;
+  } cases[] = {
+      {badChecksum, "checksum failure"},
+      {good + "S9030000FC", "Invalid line in S-Record-File"},  // a second record on the line
+      {good + " x", "Invalid line in S-Record-File"},
+      {shortCount, "Invalid line in S-Record-File"},
+      {good.substr(0, good.size() - 2), "Invalid line in S-Record-File"},
+      {SLine('4', 0, 2, {1}), "Invalid line in S-Record-File"},
+      {SLine('1', 0, 2, {0x12}).replace(8, 2, "G2"), "Invalid line in S-Record-File"},
+      {"S1", "Invalid line in S-Record-File"},
+      {std::string(600, '0'), "Invalid line in S-Record-File"},
+      {SLine('5', 2, 2, {}), "S-Record count does not match the data records"},
+      {SLine('3', 0xFFFFFFF8, 4, Bytes(16, 6)), "Data beyond the 32-bit address space"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    boxes.clear();
+    LoadSRecords({good, c.line, SLine('1', 0x0010, 2, Bytes(8, 7)), SLine('9', 0, 2, {})});
+    ExpectRefused(c.box);
+  }
+}
+
+TEST_F(FirmwareReadersTest, RefusedElfFilesLeaveNoTable) {
+  std::vector<uint8_t> elf = ReadFile(kFirmware + "/dormex.elf");
+  // The first program header's file offset (e_phoff at 28; p_offset at 4 in the entry)
+  // moved past the end of the file.
+  const uint32_t phoff = elf[28] | elf[29] << 8 | elf[30] << 16 | uint32_t{elf[31]} << 24;
+  elf[phoff + 4 + 3] = 0x7F;
+  const std::string outside = dir.Write(
+      "outside.elf", {std::string(reinterpret_cast<const char*>(elf.data()), elf.size())}, "");
+  struct Case {
+    std::string file;
+    std::string box;
+  } cases[] = {
+      {kFirmware + "/x86-32.o", "ELF-File is not 32-bit little-endian ARM"},
+      {kFirmware + "/x86-64.o", "ELF-File is not 32-bit little-endian ARM"},
+      {kFirmware + "/arm-big-endian.o", "ELF-File is not 32-bit little-endian ARM"},
+      {kFirmware + "/dormex.o", "ELF-File has no loadable data"},
+      {outside, "ELF-File segment cannot be read"},
+      {dir.Write("stub.elf",
+                 {"\x7F"
+                  "ELF"},
+                 ""),
+       "ELF-File cannot be read"},
+  };
+  for (const uint8_t variant : {kI2cVariant, kLinVariant}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.file);
+      UseVariant(variant);
+      LoadFile(kFirmware + "/dormex.elf");
+      boxes.clear();
+      LoadFile(c.file);
+      ExpectRefused(c.box);
+    }
+  }
+}
+
+TEST_F(FirmwareReadersTest, BinaryLoadsFromItsBaseAndNeedsOne) {
+  UseVariant(kLinVariant);
+  const std::vector<uint8_t> data = Bytes(40, 8);
+  const std::string file = dir.Write("fw.bin", {std::string(data.begin(), data.end())}, "");
+  LoadFile(file, 0x80008);
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  ExpectSlot(0, 0x80008, {data.begin(), data.begin() + 16});
+  ExpectSlot(2, 0x80028, {data.begin() + 32, data.end()});
+  EXPECT_EQ(projectState.lastAddress, 0x8002Fu);
+
+  LoadFile(file);
+  ExpectRefused("Binary file without load address: flash it with tolvik --base ADDRESS");
+
+  // One byte more than every slot holds is refused before it is read.
+  std::filesystem::resize_file(file, (kHexRecordSlots - 1) * kHexRecordDataBytes + 1);
+  boxes.clear();
+  LoadFile(file, 0);
+  ExpectRefused("HEX-File too large");
+}
+
+}  // namespace
+}  // namespace tolvik::testing
