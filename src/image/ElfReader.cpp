@@ -1,13 +1,12 @@
 #include "image/ElfReader.h"
 
-#include <fcntl.h>
 #include <libelf.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "image/FirmwareFile.h"
 #include "image/ImageBytes.h"
 #include "image/RecordTable.h"
 #include "platform/MessageBox.h"
@@ -19,21 +18,6 @@ constexpr const char* kTextNotArm = "ELF-File is not 32-bit little-endian ARM";
 constexpr const char* kTextNoLoadableData = "ELF-File has no loadable data";
 constexpr const char* kTextSegmentUnreadable = "ELF-File segment cannot be read";
 constexpr const char* kTextUnreadable = "ELF-File cannot be read";
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(const std::string& path)
-      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 struct ElfEnd {
   void operator()(Elf* elf) const { elf_end(elf); }
@@ -67,13 +51,13 @@ bool LoadableSegments(Elf* elf, std::vector<Elf32_Phdr>& segments) {
 }  // namespace
 
 void LoadElfFile(const std::string& path) {
-  FileDescriptor file(path);
-  if (file.Get() < 0) {
+  const FirmwareFile file(path);
+  if (file.Descriptor() < 0) {
     ShowMessageBox("File Open Error");
     return;
   }
   elf_version(EV_CURRENT);
-  const ElfHandle elf(elf_begin(file.Get(), ELF_C_READ_MMAP, nullptr));
+  const ElfHandle elf(elf_begin(file.Descriptor(), ELF_C_READ, nullptr));
   if (!elf || elf_kind(elf.get()) != ELF_K_ELF) {
     RefuseImageLoad(kTextUnreadable);
     return;

@@ -1,11 +1,10 @@
 #include "image/FirmwareFormat.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "image/BinaryReader.h"
 #include "image/ElfReader.h"
+#include "image/FirmwareFile.h"
 #include "image/ImageBytes.h"
 #include "image/SRecordReader.h"
 #include "state/ProjectState.h"
@@ -29,12 +28,10 @@ bool IsText(unsigned char c) { return IsBlank(c) || (c >= 0x20 && c < 0x7F); }
 }  // namespace
 
 FirmwareFormat DetectFirmwareFormat(const std::string& path, bool binaryBaseGiven) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return FirmwareFormat::kIntelHex;
-  std::ifstream file(path, std::ios::in | std::ios::binary);
+  const FirmwareFile file(path);
+  if (file.Descriptor() < 0) return FirmwareFormat::kIntelHex;
   char head[kHeadBytes];
-  file.read(head, kHeadBytes);
-  const size_t length = static_cast<size_t>(file.gcount());
+  const size_t length = file.ReadHead(head, kHeadBytes);
 
   if (length >= kElfMagicBytes && std::memcmp(head, kElfMagic, kElfMagicBytes) == 0) {
     return FirmwareFormat::kElf;

@@ -1,12 +1,12 @@
 #include "image/SRecordReader.h"
 
 #include <array>
-#include <cstring>
-#include <fstream>
+#include <string_view>
 
 #include "image/ImageBytes.h"
 #include "image/RecordTable.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 
 namespace tolvik {
 namespace {
@@ -19,8 +19,8 @@ constexpr const char* kTextCountMismatch = "S-Record count does not match the da
 // digits each: the address, the data and the checksum.
 constexpr size_t kMaxRecordBytes = 255;
 constexpr size_t kMaxRecordChars = 2 + 2 * (1 + kMaxRecordBytes);
-// Blanks around a record, a carriage return among them, are allowed.
-constexpr size_t kMaxLineChars = kMaxRecordChars + 64;
+// Far more than the record table can take in records of one data byte each.
+constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
 enum class Kind { kHeader, kData, kCount, kEnd, kInvalid };
 
@@ -65,35 +65,23 @@ int HexDigit(char c) {
 bool IsBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // One line of the file without its end and surrounding blanks; false at the end
-// of the file, or when the line is longer than any record (its rest is not read).
+// of the file.
 class LineReader {
  public:
-  explicit LineReader(std::streambuf& source) : source_(source) {}
+  explicit LineReader(std::string_view text) : rest_(text) {}
 
-  bool Next(std::string& line, bool& tooLong) {
-    line.clear();
-    tooLong = false;
-    int c = source_.sgetc();
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n') {
-      if (line.size() == kMaxLineChars) {
-        tooLong = true;
-        return true;
-      }
-      line.push_back(static_cast<char>(c));
-      c = source_.snextc();
-    }
-    if (c == '\n') source_.sbumpc();
-    size_t first = 0;
-    while (first < line.size() && IsBlank(line[first])) ++first;
-    size_t end = line.size();
-    while (end > first && IsBlank(line[end - 1])) --end;
-    line = line.substr(first, end - first);
+  bool Next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const size_t end = rest_.find('\n');
+    line = rest_.substr(0, end);
+    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
     return true;
   }
 
  private:
-  std::streambuf& source_;
+  std::string_view rest_;
 };
 
 struct Record {
@@ -107,8 +95,8 @@ struct Record {
 };
 
 // Parses one line; false when it is not a record of the form above.
-bool ParseRecord(const std::string& line, Record& record) {
-  if (line.size() < 4 || line[0] != 'S') return false;
+bool ParseRecord(std::string_view line, Record& record) {
+  if (line.size() < 4 || line.size() > kMaxRecordChars || line[0] != 'S') return false;
   record.type = TypeOf(line[1]);
   if (record.type.kind == Kind::kInvalid || line.size() % 2 != 0) return false;
   const size_t count = (line.size() - 2) / 2 - 1;
@@ -138,19 +126,24 @@ bool ParseRecord(const std::string& line, Record& record) {
 }  // namespace
 
 void LoadSRecordFile(const std::string& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file.is_open()) {
-    ShowMessageBox("File Open Error");
-    return;
+  std::string text;
+  switch (ReadRegularFile(path, kMaxFileBytes, text)) {
+    case FileReadResult::kRead:
+      break;
+    case FileReadResult::kTooLarge:
+      RefuseImageLoad("HEX-File too large");
+      return;
+    default:
+      ShowMessageBox("File Open Error");
+      return;
   }
-  LineReader reader(*file.rdbuf());
-  std::string line;
-  bool tooLong = false;
+  LineReader reader(text);
+  std::string_view line;
   uint32_t dataRecords = 0;
   Record record;
-  while (reader.Next(line, tooLong)) {
-    if (!tooLong && line.empty()) continue;
-    if (tooLong || !ParseRecord(line, record)) {
+  while (reader.Next(line)) {
+    if (line.empty()) continue;
+    if (!ParseRecord(line, record)) {
       RefuseImageLoad(kTextInvalidLine);
       return;
     }

@@ -19,7 +19,8 @@ TEST_F(AppTest, BrowseTakesTheChosenFileAndSavesIt) {
 
   ASSERT_EQ(view.chooserRequests.size(), 1u);
   EXPECT_EQ(view.chooserRequests[0].title, "Select File");
-  EXPECT_EQ(view.chooserRequests[0].filter, "*.hex |*.hex|All Files|*.*||");
+  EXPECT_EQ(view.chooserRequests[0].filter,
+            "Firmware|*.hex;*.elf;*.axf;*.srec;*.s19;*.s28;*.s37;*.mot|All files|*.*||");
   EXPECT_EQ(view.log, (std::vector<std::string>{kHintConnect, kHintPressDownload}));
   EXPECT_EQ(view.texts[kIdFileEdit], "/data/fw/new.hex");
   EXPECT_EQ(projectState.hexFilePath, "/data/fw/new.hex");

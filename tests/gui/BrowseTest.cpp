@@ -23,7 +23,8 @@ TEST_F(GuiTest, BrowseConfirmedShowsAndSavesThePathAndTheConnectHints) {
 
   ASSERT_EQ(chooserRequests_.size(), 1u);
   EXPECT_EQ(chooserRequests_[0].title, "Select File");
-  EXPECT_EQ(chooserRequests_[0].filter, "*.hex |*.hex|All Files|*.*||");
+  EXPECT_EQ(chooserRequests_[0].filter,
+            "Firmware|*.hex;*.elf;*.axf;*.srec;*.s19;*.s28;*.s37;*.mot|All files|*.*||");
   EXPECT_EQ(FileBoxText(window), chosen);
   EXPECT_EQ(projectState.hexFilePath, chosen.toUtf8().toStdString());
   EXPECT_EQ(LogLines(), QStringList({QStringLiteral("   Please connect test board to USB"),

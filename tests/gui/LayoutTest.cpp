@@ -221,6 +221,8 @@ struct FilterCase {
 
 TEST(FileFilter, PairedFiltersBecomeQtFilters) {
   const FilterCase cases[] = {
+      {"Firmware|*.hex;*.elf;*.axf;*.srec;*.s19;*.s28;*.s37;*.mot|All files|*.*||",
+       "Firmware (*.hex *.elf *.axf *.srec *.s19 *.s28 *.s37 *.mot);;All files (*)"},
       {"*.hex |*.hex|All Files|*.*||", "*.hex (*.hex);;All Files (*)"},
       {"Programs|*||", "Programs (*)"},
       {"Pages|*.html;*.htm||", "Pages (*.html *.htm)"},

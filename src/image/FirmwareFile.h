@@ -1,0 +1,26 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace tolvik {
+
+// A firmware file opened for reading only when it is a regular file: the open does
+// not wait (a FIFO without a writer), and the type is checked on the open file, so a
+// device or pipe put in its place after any earlier look is still refused.
+class FirmwareFile {
+ public:
+  explicit FirmwareFile(const std::string& path);
+  ~FirmwareFile();
+  FirmwareFile(const FirmwareFile&) = delete;
+  FirmwareFile& operator=(const FirmwareFile&) = delete;
+
+  // The descriptor, or -1 when the path is no regular file that can be opened.
+  int Descriptor() const { return fd_; }
+  // Reads up to `count` bytes from the start; the number read.
+  size_t ReadHead(char* buffer, size_t count) const;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace tolvik
