@@ -28,6 +28,7 @@ TEST_F(InfoCommandTest, I2cFileShowsItsRecordsAndPages) {
   const CliResult r = RunTolvik({"info", file});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
+            "file type: Intel HEX, base records ignored (I2C: 0x80000 is flash offset 0)\n"
             "records: 4\n"
             "bytes: 56\n"
             "last address: 0x007FF\n"
@@ -45,6 +46,7 @@ TEST_F(InfoCommandTest, LinFileAlsoShowsTheWordAt0x14) {
   EXPECT_EQ(r.status, 0);
   // Page 0 is erased apart from six zero halfwords and the word, which does not count.
   EXPECT_EQ(r.out,
+            "file type: Intel HEX\n"
             "records: 3\n"
             "bytes: 32\n"
             "last address: 0x90007\n"
