@@ -1,9 +1,8 @@
 #include "image/BinaryReader.h"
 
+#include "image/FirmwareFile.h"
 #include "image/ImageBytes.h"
 #include "image/RecordTable.h"
-#include "platform/MessageBox.h"
-#include "platform/RegularFile.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -16,16 +15,7 @@ constexpr size_t kMostTableBytes = (kHexRecordSlots - 1) * kHexRecordDataBytes;
 
 void LoadBinaryFile(const std::string& path, uint32_t base) {
   std::string bytes;
-  switch (ReadRegularFile(path, kMostTableBytes, bytes)) {
-    case FileReadResult::kRead:
-      break;
-    case FileReadResult::kTooLarge:
-      RefuseImageLoad("HEX-File too large");
-      return;
-    default:
-      ShowMessageBox("File Open Error");
-      return;
-  }
+  if (!ReadFirmwareFile(path, kMostTableBytes, bytes)) return;
   if (!StoreImageBytes(base, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) return;
   FinishHexLoad();
 }

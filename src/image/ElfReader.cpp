@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "image/FirmwareFile.h"
+#include "image/HexReader.h"
 #include "image/ImageBytes.h"
+#include "image/LoadFault.h"
 #include "image/RecordTable.h"
-#include "platform/MessageBox.h"
 
 namespace tolvik {
 namespace {
@@ -53,26 +54,26 @@ bool LoadableSegments(Elf* elf, std::vector<Elf32_Phdr>& segments) {
 void LoadElfFile(const std::string& path) {
   const FirmwareFile file(path);
   if (file.Descriptor() < 0) {
-    ShowMessageBox("File Open Error");
+    FailLoad(kTextFileOpenError);
     return;
   }
   elf_version(EV_CURRENT);
   const ElfHandle elf(elf_begin(file.Descriptor(), ELF_C_READ, nullptr));
   if (!elf || elf_kind(elf.get()) != ELF_K_ELF) {
-    RefuseImageLoad(kTextUnreadable);
+    RefuseLoad(kTextUnreadable);
     return;
   }
   if (!IsLittleEndianArm32(elf.get())) {
-    RefuseImageLoad(kTextNotArm);
+    RefuseLoad(kTextNotArm);
     return;
   }
   std::vector<Elf32_Phdr> segments;
   if (!LoadableSegments(elf.get(), segments)) {
-    RefuseImageLoad(kTextSegmentUnreadable);
+    RefuseLoad(kTextSegmentUnreadable);
     return;
   }
   if (segments.empty()) {
-    RefuseImageLoad(kTextNoLoadableData);
+    RefuseLoad(kTextNoLoadableData);
     return;
   }
   for (const Elf32_Phdr& segment : segments) {
@@ -80,7 +81,7 @@ void LoadElfFile(const std::string& path) {
     const Elf_Data* bytes =
         elf_getdata_rawchunk(elf.get(), segment.p_offset, segment.p_filesz, ELF_T_BYTE);
     if (bytes == nullptr || bytes->d_size != segment.p_filesz) {
-      RefuseImageLoad(kTextSegmentUnreadable);
+      RefuseLoad(kTextSegmentUnreadable);
       return;
     }
     if (!StoreImageBytes(segment.p_paddr, static_cast<const uint8_t*>(bytes->d_buf),

@@ -6,6 +6,11 @@
 
 #include <cerrno>
 
+#include "image/HexReader.h"
+#include "image/LoadFault.h"
+#include "image/RecordTable.h"
+#include "platform/RegularFile.h"
+
 namespace tolvik {
 
 FirmwareFile::FirmwareFile(const std::string& path) {
@@ -32,6 +37,25 @@ size_t FirmwareFile::ReadHead(char* buffer, size_t count) const {
     done += static_cast<size_t>(n);
   }
   return done;
+}
+
+bool ReadFirmwareFile(const std::string& path, size_t maxBytes, std::string& bytes) {
+  switch (ReadRegularFile(path, maxBytes, bytes)) {
+    case FileReadResult::kRead:
+      return true;
+    case FileReadResult::kNotRegular:
+      RefuseLoad(kTextNotRegularFile);
+      return false;
+    case FileReadResult::kTooLarge:
+      RefuseLoad(kTextTableFull);
+      return false;
+    case FileReadResult::kMissing:
+    case FileReadResult::kFailed:
+      break;
+  }
+  // As for a HEX file: the table of the previous load stays, without its bytes.
+  FailLoad(kTextFileOpenError);
+  return false;
 }
 
 }  // namespace tolvik

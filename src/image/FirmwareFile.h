@@ -23,4 +23,9 @@ class FirmwareFile {
   int fd_ = -1;
 };
 
+// Reads the whole of a firmware file of at most `maxBytes` into `bytes`; false
+// when there is none to read, the load refused or failed with the HEX reader's
+// boxes (not a regular file, too large, cannot be opened).
+bool ReadFirmwareFile(const std::string& path, size_t maxBytes, std::string& bytes);
+
 }  // namespace tolvik

@@ -5,7 +5,7 @@
 #include "image/BinaryReader.h"
 #include "image/ElfReader.h"
 #include "image/FirmwareFile.h"
-#include "image/ImageBytes.h"
+#include "image/LoadFault.h"
 #include "image/SRecordReader.h"
 #include "state/ProjectState.h"
 
@@ -80,7 +80,7 @@ int LoadFirmwareOfOtherFormat() {
       if (state.binaryBase) {
         LoadBinaryFile(path, *state.binaryBase);
       } else {
-        RefuseImageLoad("Binary file without load address: flash it with tolvik --base ADDRESS");
+        RefuseLoad("Binary file without load address: flash it with tolvik --base ADDRESS");
       }
       return 1;
   }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "image/LoadFault.h"
 #include "image/RecordTable.h"
-#include "platform/MessageBox.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -12,17 +12,13 @@ namespace {
 // HEX lines address 64 KiB through their 16-bit field; a line never runs past it.
 constexpr uint64_t kHexLineWindowBytes = 0x10000;
 constexpr uint64_t kAddressSpaceBytes = uint64_t{1} << 32;
+constexpr const char* kTextBeyondAddressSpace = "Data beyond the 32-bit address space";
 
 }  // namespace
 
-void RefuseImageLoad(const char* text) {
-  ShowMessageBox(text);
-  AbandonHexLoad();
-}
-
-int StoreImageBytes(uint64_t address, const uint8_t* data, size_t count) {
+int StoreImageBytes(uint64_t address, const uint8_t* data, size_t count, uint32_t line) {
   if (address + count > kAddressSpaceBytes) {
-    RefuseImageLoad("Data beyond the 32-bit address space");
+    RefuseLoad(kTextBeyondAddressSpace, line);
     return 0;
   }
   const bool i2c = projectState.linVariant == kI2cVariant;
@@ -33,9 +29,11 @@ int StoreImageBytes(uint64_t address, const uint8_t* data, size_t count) {
     const size_t chunk =
         static_cast<size_t>(std::min<uint64_t>({kHexRecordDataBytes, count - done, toWindowEnd}));
     const uint64_t slotAddress = i2c ? here % kHexLineWindowBytes : here;
-    if (!StoreHexRecord(static_cast<uint32_t>(slotAddress), static_cast<uint32_t>(chunk),
-                        data + done)) {
-      RefuseImageLoad("HEX-File too large");
+    const StoreResult stored = StoreHexRecord(static_cast<uint32_t>(slotAddress),
+                                              static_cast<uint32_t>(chunk), data + done);
+    if (stored != StoreResult::kStored) {
+      // A full table is the size of the file, not the fault of one line.
+      RefuseLoad(StoreRefusalText(stored), stored == StoreResult::kTableFull ? 0 : line);
       return 0;
     }
     done += chunk;

@@ -13,10 +13,8 @@ namespace tolvik {
 // across the LIN block boundary at 0x90000 either). The LIN variant takes each
 // address whole. The I2C variant keeps its low 16 bits, as its HEX reader does by
 // ignoring base records: a file linked at the flash's bus address 0x80000 lands on
-// flash offset 0. Returns 0 after refusing the load (box shown, table abandoned).
-int StoreImageBytes(uint64_t address, const uint8_t* data, size_t count);
-
-// A load that cannot be used: say why and leave a table that describes no file.
-void RefuseImageLoad(const char* text);
+// flash offset 0. Returns 0 after refusing the load (box shown, table abandoned,
+// the reason kept with `line`, the line of the file at fault or 0).
+int StoreImageBytes(uint64_t address, const uint8_t* data, size_t count, uint32_t line = 0);
 
 }  // namespace tolvik

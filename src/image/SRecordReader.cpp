@@ -1,18 +1,19 @@
 #include "image/SRecordReader.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "image/FirmwareFile.h"
+#include "image/HexReader.h"
 #include "image/ImageBytes.h"
+#include "image/LoadFault.h"
 #include "image/RecordTable.h"
-#include "platform/MessageBox.h"
-#include "platform/RegularFile.h"
 
 namespace tolvik {
 namespace {
 
-constexpr const char* kTextInvalidLine = "Invalid line in S-Record-File";
-constexpr const char* kTextChecksumFailure = "checksum failure";
+constexpr const char* kTextInvalidSRecordLine = "Invalid line in S-Record-File";
 constexpr const char* kTextCountMismatch = "S-Record count does not match the data records";
 
 // "S", the type digit, then the byte count and as many bytes as it says, two hex
@@ -64,17 +65,21 @@ int HexDigit(char c) {
 
 bool IsBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// One line of the file without its end and surrounding blanks; false at the end
-// of the file.
+// One line of the file without its end and surrounding blanks, with its number
+// from 1; false at the end of the file. A line ends at a line feed, or at a carriage
+// return that no line feed follows.
 class LineReader {
  public:
   explicit LineReader(std::string_view text) : rest_(text) {}
 
-  bool Next(std::string_view& line) {
+  bool Next(std::string_view& line, uint32_t& number) {
     if (rest_.empty()) return false;
-    const size_t end = rest_.find('\n');
+    const size_t end = std::min(rest_.find_first_of("\r\n"), rest_.size());
     line = rest_.substr(0, end);
-    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
+    rest_.remove_prefix(end);
+    if (!rest_.empty() && rest_.front() == '\r') rest_.remove_prefix(1);
+    if (!rest_.empty() && rest_.front() == '\n') rest_.remove_prefix(1);
+    number = ++lines_;
     while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
     while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
     return true;
@@ -82,6 +87,7 @@ class LineReader {
 
  private:
   std::string_view rest_;
+  uint32_t lines_ = 0;
 };
 
 struct Record {
@@ -127,38 +133,30 @@ bool ParseRecord(std::string_view line, Record& record) {
 
 void LoadSRecordFile(const std::string& path) {
   std::string text;
-  switch (ReadRegularFile(path, kMaxFileBytes, text)) {
-    case FileReadResult::kRead:
-      break;
-    case FileReadResult::kTooLarge:
-      RefuseImageLoad("HEX-File too large");
-      return;
-    default:
-      ShowMessageBox("File Open Error");
-      return;
-  }
+  if (!ReadFirmwareFile(path, kMaxFileBytes, text)) return;
   LineReader reader(text);
   std::string_view line;
+  uint32_t lineNumber = 0;
   uint32_t dataRecords = 0;
   Record record;
-  while (reader.Next(line)) {
+  while (reader.Next(line, lineNumber)) {
     if (line.empty()) continue;
     if (!ParseRecord(line, record)) {
-      RefuseImageLoad(kTextInvalidLine);
+      RefuseLoad(kTextInvalidSRecordLine, lineNumber);
       return;
     }
     if (!record.checksumGood) {
-      RefuseImageLoad(kTextChecksumFailure);
+      RefuseLoad(kTextChecksumFailure, lineNumber);
       return;
     }
     if (record.type.kind == Kind::kEnd) break;
     if (record.type.kind == Kind::kCount && record.address != dataRecords) {
-      RefuseImageLoad(kTextCountMismatch);
+      RefuseLoad(kTextCountMismatch, lineNumber);
       return;
     }
     if (record.type.kind != Kind::kData) continue;
     ++dataRecords;
-    if (!StoreImageBytes(record.address, record.Data(), record.dataBytes)) return;
+    if (!StoreImageBytes(record.address, record.Data(), record.dataBytes, lineNumber)) return;
   }
   FinishHexLoad();
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "image/FirmwareFormat.h"
+#include "image/LoadFault.h"
 #include "image/ImageFixture.h"
 
 namespace tolvik::testing {
@@ -163,6 +164,7 @@ TEST_F(FirmwareReadersTest, BadSRecordFilesAreRefusedAtTheFirstBadLine) {
     boxes.clear();
     LoadSRecords({good, c.line, SLine('1', 0x0010, 2, Bytes(8, 7)), SLine('9', 0, 2, {})});
     ExpectRefused(c.box);
+    EXPECT_EQ(LastLoadFault().line, 2u);
   }
 }
 
