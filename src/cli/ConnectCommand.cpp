@@ -5,6 +5,7 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DongleCommand.h"
+#include "cli/FailureReason.h"
 #include "platform/Cp1252.h"
 #include "state/ProjectState.h"
 
@@ -17,7 +18,7 @@ CommandAction AddConnectCommand(CLI::App& app) {
   AddDongleOptions(*command, *options);
   return [options] {
     return RunDongleCommand(*options, [](DownloaderDialog& dialog, DongleSession&) {
-      if (!dialog.OnStart()) return kExitNotConnected;
+      if (!dialog.OnStart()) return ConsoleFailure(ConnectFailureReason(), kExitNotConnected);
       std::cout << "dongle firmware: " << Cp1252ToUtf8(projectState.dongleFirmwareText) << '\n'
                 << "dongle hardware: " << Cp1252ToUtf8(projectState.dongleHardwareText) << '\n';
       return kExitOk;

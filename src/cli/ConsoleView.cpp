@@ -14,7 +14,20 @@ void ConsoleView::ShowMessageBox(const std::string& text) { PrintMessageBox(out_
 void PrintMessageBox(std::ostream& out, std::ostream& err, const std::string& text) {
   // Log lines written before the box stay before it when both streams share a terminal.
   out.flush();
-  err << "tolvik: " << Cp1252ToUtf8(text) << std::endl;
+  err << MessageBoxLines(Cp1252ToUtf8(text)) << std::flush;
+}
+
+std::string MessageBoxLines(const std::string& utf8) {
+  std::string lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = utf8.find('\n', start);
+    std::string line = utf8.substr(start, end == std::string::npos ? end : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines += "tolvik: " + line + '\n';
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
 }
 
 }  // namespace tolvik

@@ -37,6 +37,10 @@ class ConsoleView : public DialogView {
   int lineCount_ = 0;
 };
 
+// A message box's text (UTF-8) as lines for standard error: every line of it begins
+// with "tolvik: ", and each ends with a line feed.
+std::string MessageBoxLines(const std::string& utf8);
+
 // Prints a message box the way ConsoleView does; for the boxes raised through
 // tolvik::ShowMessageBox.
 void PrintMessageBox(std::ostream& out, std::ostream& err, const std::string& text);

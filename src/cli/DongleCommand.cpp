@@ -47,8 +47,8 @@ class ConsoleOutput final : public CommandOutput {
 }  // namespace
 
 int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const DongleWork& work) {
-  if (options.SimOptionsWithoutSimulator()) {
-    output.CommandError("the --sim-* options need --simulate (or --backend sim)");
+  if (const std::string conflict = options.Conflict(); !conflict.empty()) {
+    output.CommandError(conflict);
     return kExitUsage;
   }
   CommandMessageBoxes boxes(output);
@@ -71,9 +71,15 @@ int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const 
     if (status != kExitOk && StopRequested()) status = ExitStatusForSignal(StopSignal());
     dialog.RequestClose();
   }
-  if (!session->SaveSimulatedFlash(error)) {
-    output.CommandError(error);
-    if (status == kExitOk) status = kExitFailed;
+  // An output the options asked for and did not get fails the command.
+  for (auto written : {&DongleSession::SaveSimulatedFlash, &DongleSession::TraceComplete}) {
+    if (!((*session).*written)(error)) {
+      output.CommandError(error);
+      if (status == kExitOk) status = kExitFailed;
+    }
+  }
+  if (const std::string unfired = session->FaultsNeverFired(); !unfired.empty()) {
+    output.CommandError(unfired);
   }
   if (const std::optional<double> seconds = session->ModeledSecondsToShow()) {
     output.ModeledTime(*seconds);
@@ -86,6 +92,14 @@ int RunDongleCommand(const DongleOptions& options, const DongleWork& work) {
   const int status = RunDongleCommand(options, output, work);
   if (status == ExitStatusForSignal(SIGINT) || status == ExitStatusForSignal(SIGTERM)) {
     output.CommandError("interrupted");
+  }
+  return status;
+}
+
+int ConsoleFailure(const std::string& reason, int status) {
+  if (!StopRequested()) {
+    std::cout.flush();
+    std::cerr << "tolvik: " << reason << std::endl;
   }
   return status;
 }

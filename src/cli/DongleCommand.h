@@ -41,4 +41,8 @@ int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const 
 // stdout.
 int RunDongleCommand(const DongleOptions& options, const DongleWork& work);
 
+// A console command's failure: `reason` on stderr as "tolvik: REASON" (unless a stop
+// was asked for: the command then says it was interrupted); returns `status`.
+int ConsoleFailure(const std::string& reason, int status);
+
 }  // namespace tolvik

@@ -1,12 +1,34 @@
 #include "cli/DongleOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <vector>
 
+#include "sim/Simulator.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
 
 namespace {
+// A check that shows no list of its own in the help: the value name says it.
+CLI::Validator OneOf(std::vector<std::string> values) {
+  return CLI::IsMember(std::move(values)).description("");
+}
+
+// A number in [lowest, highest]; "nan" is none, whatever its sign.
+CLI::Validator FiniteRange(double lowest, double highest) {
+  return CLI::Validator(
+      [lowest, highest](std::string& text) -> std::string {
+        double value = 0;
+        if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < lowest ||
+            value > highest) {
+          return "not a number of seconds from 0.001 to 86400: " + text;
+        }
+        return {};
+      },
+      "");
+}
+
 // A wait of less than a millisecond could not even see one answer byte; a day is
 // longer than any dongle takes.
 constexpr double kShortestTimeoutSeconds = 0.001;
@@ -15,41 +37,59 @@ constexpr double kLongestTimeoutSeconds = 86400.0;
 
 uint8_t DongleOptions::Variant() const { return variant == "lin" ? kLinVariant : kI2cVariant; }
 
+std::string DongleOptions::Conflict() const {
+  if (SimOptionsWithoutSimulator()) return "the --sim-* options need --simulate (or --backend sim)";
+  if (simulate && backendGiven) {
+    return "--backend and --simulate both choose the dongle's driver: give one of them";
+  }
+  return {};
+}
+
 void AddDongleOptions(CLI::App& command, DongleOptions& o) {
   command.add_option("--variant", o.variant, "bus to the target: i2c (DORMEX) or lin (VELKAN)")
-      ->check(CLI::IsMember({"i2c", "lin"}))
+      ->check(OneOf({"i2c", "lin"}))
+      ->type_name("i2c|lin")
       ->capture_default_str();
   command.add_option("--backend", o.backend, "USB driver: libftdi, d2xx (vendor library) or sim")
-      ->check(CLI::IsMember({"libftdi", "d2xx", "sim"}))
-      ->capture_default_str();
+      ->check(OneOf({"libftdi", "d2xx", "sim"}))
+      ->type_name("libftdi|d2xx|sim")
+      ->capture_default_str()
+      ->each([&o](const std::string&) { o.backendGiven = true; });
   command.add_flag("--simulate", o.simulate, "use the built-in simulator (= --backend sim)");
   command.add_option("--serial", o.serial, "USB serial number of the dongle")
+      ->type_name("SERIAL")
       ->capture_default_str();
-  command.add_option("--timeout", o.timeoutSeconds, "longest wait for a dongle answer, seconds")
+  command
+      .add_option("--timeout", o.timeoutSeconds,
+                  "longest wait for one answer of the dongle, in seconds (0.001 to 86400)")
       ->type_name("SECONDS")
-      ->check(CLI::Range(kShortestTimeoutSeconds, kLongestTimeoutSeconds));
+      ->default_str("10")
+      ->check(FiniteRange(kShortestTimeoutSeconds, kLongestTimeoutSeconds));
   command.add_option("--trace", o.traceFile, "write every driver call to FILE")->type_name("FILE");
 
   const char* sim = "Simulator";
   // Remembers that a simulator option was given, so it cannot silently go unused.
   auto given = [&o](const std::string&) { o.simOptionGiven = true; };
   command.add_option("--sim-cpu", o.simCpu, "simulated target model: 5510 or 5512")
-      ->check(CLI::IsMember({"5510", "5512"}))
+      ->check(OneOf({"5510", "5512"}))
+      ->type_name("5510|5512")
       ->capture_default_str()
       ->each(given)
       ->group(sim);
   command
       .add_option("--sim-dongle", o.simDongle,
                   "simulated dongle kind: i2c, lin, faulty or garbage (default: the variant's)")
-      ->check(CLI::IsMember({"i2c", "lin", "faulty", "garbage"}))
+      ->check(OneOf({"i2c", "lin", "faulty", "garbage"}))
+      ->type_name("KIND")
       ->each(given)
       ->group(sim);
   command.add_option("--sim-identity", o.simIdentity, "identity text of the simulated I2C target")
+      ->type_name("TEXT")
       ->each(given)
       ->group(sim);
   command.add_option("--sim-flash-in", o.simFlashIn, "raw flash contents to start from")
       ->type_name("FILE")
-      ->check(CLI::ExistingFile)
+      ->check(CLI::ExistingFile.description(""))
       ->each(given)
       ->group(sim);
   command
@@ -58,7 +98,12 @@ void AddDongleOptions(CLI::App& command, DongleOptions& o) {
       ->type_name("FILE")
       ->each(given)
       ->group(sim);
-  command.add_option("--sim-fault", o.simFaults, "faults to inject: KIND@N[,KIND@N...]")
+  command
+      .add_option("--sim-fault", o.simFaults,
+                  std::string("faults to inject, KIND@N[,KIND@N...]: fault KIND strikes the N-th "
+                              "request written to the dongle, counted from 1 at connect; "
+                              "kinds: ") +
+                      FaultKindNames())
       ->type_name("KIND@N")
       ->each(given)
       ->group(sim);

@@ -30,11 +30,16 @@ struct DongleOptions {
   bool simTime = false;
   // Set while parsing when any of the options above was given.
   bool simOptionGiven = false;
+  // Set while parsing when --backend was given.
+  bool backendGiven = false;
 
   uint8_t Variant() const;
   bool UsesSimulator() const { return simulate || backend == "sim"; }
   // A --sim-* option was given although no simulator runs.
   bool SimOptionsWithoutSimulator() const { return simOptionGiven && !UsesSimulator(); }
+  // What the options given together get wrong (a --sim-* option without the
+  // simulator, --backend with --simulate); empty when they fit.
+  std::string Conflict() const;
 };
 
 // Adds the options to `command`, bound to `options`.

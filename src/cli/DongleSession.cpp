@@ -100,6 +100,25 @@ int DongleSession::SaveSimulatedFlash(std::string& error) {
   return 1;
 }
 
+int DongleSession::TraceComplete(std::string& error) {
+  if (trace_ && !trace_->Complete(error)) {
+    error = "--trace: " + error;
+    return 0;
+  }
+  return 1;
+}
+
+std::string DongleSession::FaultsNeverFired() const {
+  if (!simulator_) return {};
+  std::string list;
+  for (const SimFault& fault : simulator_->FaultsNotStruck()) {
+    list += (list.empty() ? "" : ",") + FaultText(fault);
+  }
+  if (list.empty()) return {};
+  return Format("--sim-fault %s never fired: the run wrote %u requests", list.c_str(),
+                simulator_->RequestCount());
+}
+
 std::optional<double> DongleSession::ModeledSecondsToShow() const {
   if (!simulator_ || !options_.simTime) return std::nullopt;
   return simulator_->ModeledSeconds();

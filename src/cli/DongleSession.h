@@ -42,6 +42,11 @@ class DongleSession {
   // The two halves of Finish, for a front end that shows the time its own way:
   // the flash file, and the simulator's modelled time when --sim-time asks for it.
   int SaveSimulatedFlash(std::string& error);
+  // 0 with `error` set when --trace could not write every line.
+  int TraceComplete(std::string& error);
+  // The --sim-fault faults that never struck, as "KIND@N", with the requests the
+  // run wrote; empty without the simulator or when every fault struck.
+  std::string FaultsNeverFired() const;
   std::optional<double> ModeledSecondsToShow() const;
 
  private:

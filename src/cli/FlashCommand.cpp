@@ -8,6 +8,7 @@
 #include "cli/DongleCommand.h"
 #include "cli/DongleSession.h"
 #include "cli/FileLoad.h"
+#include "cli/FailureReason.h"
 #include "cli/FlashFlags.h"
 #include "cli/FlashTracker.h"
 #include "cli/JsonReport.h"
@@ -29,6 +30,7 @@ struct FlashOptions {
   FlashFlags flags;
   bool json = false;
   bool quiet = false;
+  bool checksumGiven = false;
 };
 
 // The flash's window and output: what the core shows goes through the tracker to
@@ -72,16 +74,29 @@ bool FileAccepted(const FlashOptions& o, FlashReport& report) {
   return CheckFileBeforeDownload(variant, output, /*showBoxesOfAcceptedFile=*/false);
 }
 
+// The I2C download without erase, programming or verify loads the file and sends
+// nothing: it did what it was asked, though the sequence reports no success.
+bool AskedForNothing(const ProjectState& s) {
+  return s.linVariant != kLinVariant && s.massEraseEnabled != 1 && s.programEnabled != 1 &&
+         s.verifyEnabled != 1;
+}
+
+// A failed Start or Run names its reason on stderr, unless a stop cut it short.
+int Failure(FlashReport& report, const std::string& reason, int status) {
+  if (!StopRequested()) report.CommandError(reason);
+  return status;
+}
+
 // Start, Flash and, when asked, Run, as the window's buttons do them. Fills in the
 // outcome's phase and, after a good download, its bytes and time.
 int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker,
-          FlashOutcome& outcome) {
+          FlashReport& report, FlashOutcome& outcome) {
   ProjectState& s = projectState;
   s.hexFilePath = o.file;
   ApplyFlashFlags(o.flags, s);
 
   tracker.Begin(FlashPhase::kConnect);
-  if (!dialog.OnStart()) return kExitNotConnected;
+  if (!dialog.OnStart()) return Failure(report, ConnectFailureReason(), kExitNotConnected);
 
   tracker.Begin(FlashPhase::kLoad);
   const uint32_t startMs = ActiveClock().TickMs();
@@ -91,7 +106,7 @@ int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker
     outcome.phase = FlashPhase::kLoad;
     return kExitUsage;
   }
-  if (!downloaded) return kExitFailed;
+  if (!downloaded && !AskedForNothing(s)) return kExitFailed;
   tracker.CompletePhase();
   outcome.bytesWritten = s.programEnabled == 1 ? s.hexByteCount : 0;
   outcome.seconds = elapsedMs * kSecondsPerMs;
@@ -99,13 +114,18 @@ int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker
   // A program that did not download completely is never started.
   if (o.flags.run) {
     tracker.Begin(FlashPhase::kRun);
-    if (!dialog.OnRun()) return kExitFailed;
+    if (!dialog.OnRun()) return Failure(report, RunFailureReason(), kExitFailed);
     tracker.CompletePhase();
   }
   return kExitOk;
 }
 
 int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
+  // The word at offset 0x14 is a LIN matter: the I2C download never writes it.
+  if (o.checksumGiven && o.dongle.Variant() != kLinVariant) {
+    std::cerr << "tolvik: --checksum applies to the LIN variant only (--variant lin)" << std::endl;
+    return kExitUsage;
+  }
   std::unique_ptr<FlashReport> report;
   if (o.json) {
     report = std::make_unique<JsonReport>(std::cout);
@@ -115,6 +135,7 @@ int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
   FlashTracker tracker(*report);
   FlashOutput output(tracker, *report);
   FlashOutcome outcome;
+  outcome.simulated = o.dongle.UsesSimulator();
   // Settled before any dongle is opened: what kind of file FILE is and --base.
   if (const auto mismatch = BaseOptionMismatch(o.file, o.flags.binaryBase)) {
     report->CommandError(*mismatch);
@@ -123,6 +144,7 @@ int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
     return outcome.status;
   }
   bool connecting = false;
+  int downloadStatus = kExitOk;
   outcome.status =
       RunDongleCommand(o.dongle, output, [&](DownloaderDialog& dialog, DongleSession& session) {
         connecting = true;
@@ -133,12 +155,15 @@ int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
           return kExitUsage;
         }
         tracker.CountRequestsOn(session.Requests());
-        const int status = Flash(o, dialog, tracker, outcome);
+        const int status = Flash(o, dialog, tracker, *report, outcome);
         if (!outcome.phase) outcome.phase = tracker.Phase();
         if (status != kExitOk) outcome.stopSignal = StopSignal();
         tracker.Stop();
+        downloadStatus = status;
         return status;
       });
+  // The download went well, an output file the options asked for did not.
+  outcome.outputFailed = connecting && downloadStatus == kExitOk && outcome.status != kExitOk;
   // A dongle that could not even be set up fails the connect.
   if (!connecting && outcome.status == kExitNotConnected) outcome.phase = FlashPhase::kConnect;
   outcome.phases = tracker.Figures();
@@ -160,6 +185,7 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal) {
       ->required();
   AddDongleOptions(*command, o->dongle);
   AddFlashFlags(*command, o->flags);
+  command->get_option("--checksum")->each([o](const std::string&) { o->checksumGiven = true; });
   command->add_flag("--json", o->json,
                     "one JSON object a line on stdout for each log line, message, progress "
                     "step and the result; nothing else on stdout");

@@ -17,7 +17,8 @@ void AddFlashFlags(CLI::App& command, FlashFlags& flags) {
   command
       .add_option("--checksum", flags.checksumSource,
                   "LIN: word at image offset 0x14: calculated, development or file")
-      ->transform(CLI::CheckedTransformer(sources))
+      ->transform(CLI::CheckedTransformer(sources).description(""))
+      ->type_name("calculated|development|file")
       ->default_str("calculated");
   command.add_flag("--run", flags.run, "start the program after a successful download");
   AddBaseOption(command, flags.binaryBase);

@@ -32,6 +32,11 @@ struct FlashOutcome {
   std::optional<double> modeledSeconds;
   // The signal (SIGINT, SIGTERM) that stopped the flash in `phase`; 0 when none did.
   int stopSignal = 0;
+  // The dongle was the simulator.
+  bool simulated = false;
+  // The download went well, but a file the options asked for (--trace,
+  // --sim-flash-out) could not be written; the command has said which.
+  bool outputFailed = false;
 };
 
 // Where a flash reports to: the terminal or the JSON stream. Texts from the core

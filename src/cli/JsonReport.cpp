@@ -52,6 +52,8 @@ void JsonReport::Result(const FlashOutcome& outcome) {
         .Decimal("seconds", outcome.seconds);
   }
   if (outcome.stopSignal != 0) result.Boolean("interrupted", true);
+  if (outcome.outputFailed) result.Boolean("output_failed", true);
+  result.Boolean("simulated", outcome.simulated);
   result.Raw("phases", PhaseFiguresJson(outcome.phases));
   if (outcome.modeledSeconds) result.Decimal("modeled_seconds", *outcome.modeledSeconds);
   Emit(result.Str());

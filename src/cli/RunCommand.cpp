@@ -4,6 +4,7 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/DongleCommand.h"
+#include "cli/FailureReason.h"
 
 namespace tolvik {
 
@@ -14,8 +15,9 @@ CommandAction AddRunCommand(CLI::App& app) {
   AddDongleOptions(*command, *options);
   return [options] {
     return RunDongleCommand(*options, [](DownloaderDialog& dialog, DongleSession&) {
-      if (!dialog.OnStart()) return kExitNotConnected;
-      return dialog.OnRun() ? kExitOk : kExitFailed;
+      if (!dialog.OnStart()) return ConsoleFailure(ConnectFailureReason(), kExitNotConnected);
+      if (!dialog.OnRun()) return ConsoleFailure(RunFailureReason(), kExitFailed);
+      return kExitOk;
     });
   };
 }

@@ -10,13 +10,23 @@ struct TerminalTraits {
   bool stderrIsTerminal = false;
   // The result line may be coloured.
   bool colour = false;
+  // Standard output goes somewhere else than the terminal of standard error (a
+  // file, `| tee log`, `| cat`): a bar redrawn in place would land in the middle of
+  // log lines that arrive late, so progress prints whole lines instead.
+  bool stdoutElsewhere = false;
+  // Width of the terminal; the bar fits into it, down to 20 columns.
+  int columns = 80;
+
+  // The progress bar is redrawn in place on one line.
+  bool RedrawsInPlace() const { return stderrIsTerminal && !stdoutElsewhere; }
 };
 
 // Colour only on a terminal, and never when NO_COLOR is set to a non-empty value
 // or the terminal calls itself "dumb". `noColor` and `term` may be null (unset).
 TerminalTraits TerminalTraitsFor(bool stderrIsTerminal, const char* noColor, const char* term);
 
-// The traits of this process: isatty on standard error, NO_COLOR and TERM.
+// The traits of this process: isatty on standard error and output, whether both
+// are the same terminal, its width, NO_COLOR and TERM.
 TerminalTraits DetectTerminal();
 
 }  // namespace tolvik

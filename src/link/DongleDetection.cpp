@@ -52,11 +52,11 @@ int OpenAndSetUp() {
 int JudgeDongleKind(uint8_t answer) {
   const bool lin = projectState.linVariant != 0;
   if (answer == kLinDongle && !lin) {
-    SetLinkFailure("Detect LIN-Dongle", "Change Dongle");
+    SetLinkFailure(link_texts::kDetectLinDongle, "Change Dongle");
     return 0;
   }
   if (answer == kI2cDongle && lin) {
-    SetLinkFailure("Detect I2C-Dongle", "Change Dongle");
+    SetLinkFailure(link_texts::kDetectI2cDongle, "Change Dongle");
     return 0;
   }
   if (answer == kDongleFault) {

@@ -16,6 +16,10 @@ inline constexpr const char* kCantGetStatus = "Can\xB4t get Device Status";
 inline constexpr const char* kCantReadData = "Can\xB4t read data";
 inline constexpr const char* kCantClosePort = "Can\xB4t close USB Port";
 
+// The dongle that answered serves the other bus.
+inline constexpr const char* kDetectLinDongle = "Detect LIN-Dongle";
+inline constexpr const char* kDetectI2cDongle = "Detect I2C-Dongle";
+
 // Detail of a wait that the dongle never ended.
 inline constexpr const char* kTimeout = "Timeout";
 inline constexpr const char* kLengthError = "Length error";

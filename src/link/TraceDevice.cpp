@@ -24,13 +24,23 @@ std::unique_ptr<TraceDevice> TraceDevice::Create(FtDevice& traced, const std::st
     error = "cannot write the trace file " + path + ": " + std::strerror(errno);
     return nullptr;
   }
-  return std::unique_ptr<TraceDevice>(new TraceDevice(traced, file));
+  return std::unique_ptr<TraceDevice>(new TraceDevice(traced, file, path));
 }
 
 void TraceDevice::Line(const std::string& text) {
   // Flushed line by line, so the trace is complete up to a crash or a hang.
-  std::fprintf(file_.get(), "%10u %s\n", ActiveClock().TickMs(), text.c_str());
-  std::fflush(file_.get());
+  const bool written =
+      std::fprintf(file_.get(), "%10u %s\n", ActiveClock().TickMs(), text.c_str()) >= 0;
+  if ((std::fflush(file_.get()) != 0 || !written) && writeError_ == 0) {
+    writeError_ = errno != 0 ? errno : EIO;
+  }
+}
+
+bool TraceDevice::Complete(std::string& error) const {
+  if (writeError_ == 0) return true;
+  error = "cannot write the trace file " + path_ + ": " + std::strerror(writeError_) +
+          "; the trace is incomplete";
+  return false;
 }
 
 FtStatus TraceDevice::OpenBySerial(const std::string& serial) {

@@ -22,6 +22,10 @@ class TraceDevice final : public FtDevice {
   static std::unique_ptr<TraceDevice> Create(FtDevice& traced, const std::string& path,
                                              std::string& error);
 
+  // False with `error` set when a line could not be written (a full disk): the
+  // trace is incomplete from there on.
+  bool Complete(std::string& error) const;
+
   FtStatus OpenBySerial(const std::string& serial) override;
   FtStatus SetLatencyTimer(uint8_t milliseconds) override;
   FtStatus Purge(uint32_t mask) override;
@@ -35,11 +39,15 @@ class TraceDevice final : public FtDevice {
   struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
-  TraceDevice(FtDevice& traced, std::FILE* file) : traced_(traced), file_(file) {}
+  TraceDevice(FtDevice& traced, std::FILE* file, std::string path)
+      : traced_(traced), file_(file), path_(std::move(path)) {}
   void Line(const std::string& text);
 
   FtDevice& traced_;
   std::unique_ptr<std::FILE, FileCloser> file_;
+  std::string path_;
+  // The first failed write's errno; 0 while every line got out.
+  int writeError_ = 0;
 };
 
 }  // namespace tolvik

@@ -59,8 +59,8 @@ int ParseOptions(int argc, char** argv, uint8_t variant, DongleOptions& options,
   } catch (const CLI::ParseError& e) {
     return cli.exit(e) == 0 ? kExitOk : kExitUsage;
   }
-  if (options.SimOptionsWithoutSimulator()) {
-    std::fprintf(stderr, "%s: the --sim-* options need --simulate (or --backend sim)\n", program);
+  if (const std::string conflict = options.Conflict(); !conflict.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program, conflict.c_str());
     return kExitUsage;
   }
   rest = cli.remaining();

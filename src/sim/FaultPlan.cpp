@@ -87,4 +87,13 @@ int ParseFaultPlan(const std::string& text, SimFaultPlan& plan, std::string& err
   return 1;
 }
 
+std::string FaultText(const SimFault& fault) {
+  for (const FaultName& entry : kFaultNames) {
+    if (entry.kind == fault.kind) return Format("%s@%u", entry.name, fault.request);
+  }
+  return Format("?@%u", fault.request);
+}
+
+const char* FaultKindNames() { return kKnownKinds; }
+
 }  // namespace tolvik

@@ -19,6 +19,15 @@ class FaultTracker {
     return Take(SimFaultKind::kUnplug, [request](uint32_t n) { return n <= request; });
   }
 
+  // The planned faults that have not struck (yet).
+  SimFaultPlan NotStruck() const {
+    SimFaultPlan left;
+    for (size_t i = 0; i < plan_.size(); ++i) {
+      if (!used_[i]) left.push_back(plan_[i]);
+    }
+    return left;
+  }
+
  private:
   template <typename Due>
   bool Take(SimFaultKind kind, Due due) {

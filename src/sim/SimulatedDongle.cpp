@@ -186,6 +186,8 @@ uint32_t SimulatedDongle::FlashBase() const { return impl_->dongle.Flash().Base(
 
 uint32_t SimulatedDongle::RequestCount() const { return impl_->writes; }
 
+SimFaultPlan SimulatedDongle::FaultsNotStruck() const { return impl_->faults.NotStruck(); }
+
 uint32_t SimulatedDongle::RunCount() const { return impl_->dongle.RunCount(); }
 
 double SimulatedDongle::ModeledSeconds() const { return impl_->timeline.NowMs() / 1000.0; }

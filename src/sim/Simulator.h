@@ -83,6 +83,10 @@ uint32_t SimFlashSize(SimVariant variant, SimCpu cpu);
 // silence, purge-error, write-error, queue-error, read-error, short-read,
 // bad-checksum, unplug; N from 1). Returns 1, or 0 with `error` saying what is wrong.
 int ParseFaultPlan(const std::string& text, SimFaultPlan& plan, std::string& error);
+// "KIND@N" of one fault, as the plan names it.
+std::string FaultText(const SimFault& fault);
+// The fault kinds, as a list for people: "nak, dongle-timeout, ...".
+const char* FaultKindNames();
 
 // Flash files hold the whole window as raw bytes. Load rejects a file of another size.
 // Both return 1, or 0 with `error` saying what went wrong.
@@ -113,6 +117,8 @@ class SimulatedDongle final : public FtDevice {
   uint32_t FlashBase() const;
   // Write calls so far (the numbering of the fault plan).
   uint32_t RequestCount() const;
+  // The faults of the plan that have not struck so far.
+  SimFaultPlan FaultsNotStruck() const;
   // How often the target was told to start its program (run or restart).
   uint32_t RunCount() const;
   // Time a real download would have taken so far: the clock time since the

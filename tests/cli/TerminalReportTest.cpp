@@ -103,7 +103,7 @@ TEST_F(TerminalReportTest, QuietShowsOnlyBoxesErrorsAndTheResult) {
     report.Result(Failure(FlashPhase::kProgramming, 1));
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(),
-              "tolvik:    Error at 0x0 - 0x10 \n Download aborted.\n"
+              "tolvik:    Error at 0x0 - 0x10 \ntolvik:  Download aborted.\n"
               "tolvik: --sim-flash-out: cannot write\n"
               "failed during programming (exit 1)\n");
   }

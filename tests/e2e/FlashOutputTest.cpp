@@ -36,7 +36,8 @@ class FlashOutputTest : public ::testing::Test {
 };
 
 TEST_F(FlashOutputTest, SuccessEndsWithTheSummaryLine) {
-  const std::regex summary(R"(flashed (\d+) bytes in (\d+\.\d) s \((\d+\.\d) kB/s\))");
+  const std::regex summary(
+      R"(flashed (\d+) bytes in (\d+\.\d) s \((\d+\.\d) kB/s\) \(simulated\))");
   for (const auto& [variant, file, bytes] :
        {std::tuple{"i2c", "dormex-demo.hex", 7104}, std::tuple{"lin", "velkan-demo.hex", 4544}}) {
     SCOPED_TRACE(file);
@@ -51,6 +52,7 @@ TEST_F(FlashOutputTest, SuccessEndsWithTheSummaryLine) {
     // result gives it to the millisecond.
     const JsonValue result = JsonLines(json.out).back();
     ASSERT_EQ(result["event"].text, "result");
+    EXPECT_TRUE(result["simulated"].boolean) << "a run on the simulator says so";
     EXPECT_EQ(std::stoi(m[1]), bytes);
     EXPECT_EQ(result["bytes"].number, bytes);
     const double seconds = result["seconds"].number;
@@ -88,8 +90,8 @@ TEST_P(FailureLine, NamesThePhaseThatFailed) {
   }
   const TolvikOutcome text = RunTolvik(FlashArgs(args, false));
   EXPECT_EQ(text.status, c.status);
-  EXPECT_EQ(Lines(text.err).back(),
-            std::string("failed during ") + c.phase + " (exit " + std::to_string(c.status) + ")")
+  EXPECT_EQ(Lines(text.err).back(), std::string("failed during ") + c.phase + " (exit " +
+                                        std::to_string(c.status) + ") (simulated)")
       << text.err;
 
   const TolvikOutcome json = RunTolvik(FlashArgs(args, true));
@@ -131,9 +133,13 @@ TEST_F(FlashOutputTest, QuietShowsOnlyBoxesAndTheResult) {
   r = RunTolvik({"flash", "--simulate", "-q", "--sim-fault", "nak@6", dir / "one.hex"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
+  // The box, every line of it prefixed, and what the log said of the failed phase.
   EXPECT_EQ(r.err,
-            "tolvik:    Error at 0x0 - 0x10 \n Download aborted.\n"
-            "failed during programming (exit 1)\n");
+            "tolvik:    Error at 0x0 - 0x10 \ntolvik:  Download aborted.\n"
+            "   Programming ... 16 bytes\n   Error in Write Sequence !\n   Failure: \n \n"
+            "   Please connect test board to USB\n"
+            "   Press Download and pulse Reset on Hardware before click Start\n"
+            "failed during programming (exit 1) (simulated)\n");
 }
 
 TEST_F(FlashOutputTest, ProgressOffATerminalIsAWholeLineEveryTenPercent) {
@@ -183,7 +189,10 @@ void ExpectSameStory(const TolvikOutcome& text, const TolvikOutcome& json) {
       logs.push_back(e["text"].text);
     } else if (kind == "message" || kind == "error") {
       // In the order the terminal shows them, converted the same way.
-      const std::string shown = "tolvik: " + e["text"].text + "\n";
+      std::string shown = "tolvik: " + e["text"].text + "\n";
+      for (size_t at = shown.find('\n'); at + 1 < shown.size(); at = shown.find('\n', at + 1)) {
+        shown.insert(at + 1, "tolvik: ");
+      }
       boxAt = text.err.find(shown, boxAt);
       ASSERT_NE(boxAt, std::string::npos) << shown;
     } else if (kind == "progress") {

@@ -13,6 +13,9 @@ namespace tolvik {
 // loaded at run time). nullptr with `error` set when the driver cannot be used.
 std::unique_ptr<FtDevice> MakeHardwareDevice(const std::string& backend, std::string& error);
 
+// The version of the libftdi library this process runs with, e.g. "1.5".
+std::string LibftdiVersion();
+
 // One USB adapter that could be a dongle.
 struct UsbAdapterInfo {
   uint16_t vendorId = 0;
