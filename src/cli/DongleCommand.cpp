@@ -34,7 +34,7 @@ class ConsoleOutput final : public CommandOutput {
   }
   void CommandError(const std::string& utf8) override {
     std::cout.flush();
-    std::cerr << "tolvik: " << utf8 << std::endl;
+    std::cerr << MessageBoxLines(utf8) << std::flush;
   }
   void ModeledTime(double seconds) override {
     std::cout << Format("modeled time: %.2f s", seconds) << std::endl;

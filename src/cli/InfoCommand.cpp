@@ -8,6 +8,7 @@
 #include "cli/BaseOption.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "cli/ConsoleView.h"
 #include "cli/FileLoad.h"
 #include "image/FirmwareFormat.h"
 #include "image/ImageChecksum.h"
@@ -84,9 +85,9 @@ int ShowInfo(const InfoOptions& options) {
 
   const FileCheckOutput output{
       [](const std::string& cp1252) {
-        std::cerr << "tolvik: " << Cp1252ToUtf8(cp1252) << std::endl;
+        std::cerr << MessageBoxLines(Cp1252ToUtf8(cp1252)) << std::flush;
       },
-      [](const std::string& utf8) { std::cerr << "tolvik: " << utf8 << std::endl; }};
+      [](const std::string& utf8) { std::cerr << MessageBoxLines(utf8) << std::flush; }};
   const uint8_t variant = lin ? kLinVariant : kI2cVariant;
   if (!CheckFileBeforeDownload(variant, output, /*showBoxesOfAcceptedFile=*/true)) {
     return kExitNothingLoaded;

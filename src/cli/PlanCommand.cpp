@@ -8,6 +8,7 @@
 #include "cli/BaseOption.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "cli/ConsoleView.h"
 #include "cli/DownloadPlan.h"
 #include "cli/FileLoad.h"
 #include "cli/FlashFlags.h"
@@ -37,7 +38,7 @@ void ShowBox(const PlanOptions& o, const std::string& text) {
               << std::endl;
   } else {
     std::cout.flush();
-    std::cerr << "tolvik: " << Cp1252ToUtf8(text) << std::endl;
+    std::cerr << MessageBoxLines(Cp1252ToUtf8(text)) << std::flush;
   }
 }
 
@@ -46,7 +47,7 @@ void ShowError(const PlanOptions& o, const std::string& utf8) {
   if (o.json) {
     std::cout << JsonObject().Text("event", "error").Text("text", utf8).Str() << std::endl;
   } else {
-    std::cerr << "tolvik: " << utf8 << std::endl;
+    std::cerr << MessageBoxLines(utf8) << std::flush;
   }
 }
 
