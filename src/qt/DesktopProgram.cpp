@@ -102,6 +102,7 @@ int RunDesktopProgram(int argc, char** argv, uint8_t variant) {
   {
     MainWindow window(variant, hooks);
     TerminateSignal terminate([&window] { window.reject(); });
+    if (options.UsesSimulator()) window.MarkSimulator();
     ScheduleScreenshotTourIfAsked(window, QString::fromLatin1(program));
     window.show();
     // Over the window, with its caption, once it is on the screen.

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -165,7 +166,18 @@ void MainWindow::SetControlText(int id, const std::string& text) {
   }
 }
 
-void MainWindow::SetWindowTitle(const std::string& title) { setWindowTitle(FromCp1252(title)); }
+void MainWindow::SetWindowTitle(const std::string& title) {
+  baseTitle_ = FromCp1252(title);
+  setWindowTitle(simulator_ ? baseTitle_ + QStringLiteral(" - Simulator") : baseTitle_);
+}
+
+void MainWindow::MarkSimulator() {
+  if (simulator_) return;
+  simulator_ = true;
+  if (baseTitle_.isEmpty()) baseTitle_ = windowTitle();
+  setWindowTitle(baseTitle_ + QStringLiteral(" - Simulator"));
+  statusBar_->addPermanentWidget(new QLabel(QStringLiteral("Simulator"), statusBar_));
+}
 
 void MainWindow::SetStatusPane(int pane, const std::string& text) {
   statusBar_->SetPaneText(pane, FromCp1252(text));

@@ -39,6 +39,10 @@ class MainWindow final : public QDialog, public DialogView {
   QAction& AboutAction() const { return *aboutAction_; }
   WindowHooks& Hooks() { return hooks_; }
 
+  // Started with --simulate: the title and the status bar say "Simulator", so a
+  // simulated download is never taken for one on hardware.
+  void MarkSimulator();
+
   // The Configure button and the About item; they run their dialogs modally.
   void RunConfiguration();
   void RunAboutBox();
@@ -81,6 +85,8 @@ class MainWindow final : public QDialog, public DialogView {
   StatusPanes* statusBar_ = nullptr;
   QAction* aboutAction_ = nullptr;
   DownloaderDialog logic_;
+  bool simulator_ = false;
+  QString baseTitle_;
 };
 
 }  // namespace tolvik

@@ -1,4 +1,5 @@
 // Start, Flash and Run through the simulator, as a user clicks them.
+#include <QLabel>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -190,6 +191,21 @@ TEST_F(GuiTest, SigtermDuringFlashClosesOnceTheDownloadHasEnded) {
   EXPECT_TRUE(LogLines().contains(QStringLiteral("   Verify Complete.")));
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(window.Logic().Closed());
+}
+
+TEST_F(GuiTest, ASimulatedWindowSaysSoInItsTitleAndStatusBar) {
+  MainWindow& window = OpenWindow(kI2cVariant);
+  const QString title = window.windowTitle();
+  window.MarkSimulator();
+  EXPECT_EQ(window.windowTitle(), title + " - Simulator");
+  // A title the logic sets later keeps the mark.
+  window.SetWindowTitle("DORMEX");
+  EXPECT_EQ(window.windowTitle(), "DORMEX - Simulator");
+  bool marked = false;
+  for (const QLabel* label : window.StatusBar().findChildren<QLabel*>()) {
+    marked = marked || label->text() == "Simulator";
+  }
+  EXPECT_TRUE(marked);
 }
 
 TEST_F(GuiTest, FailuresReachTheLogAndTheMessageBoxesInWindows1252) {
