@@ -152,7 +152,7 @@ int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
         // untouched flash where --sim-flash-out asks.
         if (!FileAccepted(o, *report)) {
           outcome.phase = FlashPhase::kLoad;
-          return kExitUsage;
+          return downloadStatus = kExitUsage;
         }
         tracker.CountRequestsOn(session.Requests());
         const int status = Flash(o, dialog, tracker, *report, outcome);

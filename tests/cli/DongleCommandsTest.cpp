@@ -129,8 +129,9 @@ TEST_F(DongleCommandsTest, FilesThatGiveNothingToDownloadAreUsageErrors) {
   EXPECT_EQ(r.status, 2);
   r = RunTolvik({"flash", "--simulate", dir / "too-long.hex"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find(": Last address in file exceeds addressrange \n Download aborted.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(": Last address in file exceeds addressrange \ntolvik:  Download aborted.\n"),
+      std::string::npos)
       << r.err;
   r = RunTolvik({"flash", "--simulate", dir / "missing.hex"});
   EXPECT_EQ(r.status, 2);

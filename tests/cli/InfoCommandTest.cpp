@@ -67,8 +67,9 @@ TEST_F(InfoCommandTest, SmallFlashIsJudgedAsItsDownloadJudgesIt) {
   EXPECT_EQ(large.err, "");
   const CliResult small = RunTolvik({"info", "--variant", "lin", "--small-flash", file});
   EXPECT_EQ(small.status, 2);
-  EXPECT_EQ(small.err, "tolvik: " + file +
-                           ": Last address in file exceeds addressrange \n Download aborted.\n");
+  EXPECT_EQ(small.err,
+            "tolvik: " + file +
+                ": Last address in file exceeds addressrange \ntolvik:  Download aborted.\n");
   EXPECT_EQ(small.out, "");
 }
 

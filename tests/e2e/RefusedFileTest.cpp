@@ -161,7 +161,12 @@ class RefusedFileTest : public ::testing::TestWithParam<RefusedFile> {
     std::string text = c.rangeWarning ? "tolvik: " + std::string(kRangeWarning) + "\n" : "";
     if (c.noData) return text + "tolvik: no data records in " + file + "\n";
     const std::string place = c.line ? file + ":" + std::to_string(c.line) : file;
-    return text + "tolvik: " + place + ": " + c.box + "\n";
+    // Every line of a box carries the prefix.
+    text += "tolvik: " + place + ": " + c.box + "\n";
+    for (size_t at = text.find('\n'); at + 1 < text.size(); at = text.find('\n', at + 1)) {
+      if (text.compare(at + 1, 8, "tolvik: ") != 0) text.insert(at + 1, "tolvik: ");
+    }
+    return text;
   }
   // An old program in the target's flash, which a refused file must leave alone;
   // written to in.bin for --sim-flash-in.
@@ -204,7 +209,7 @@ TEST_P(RefusedFileTest, EveryFrontEndRefusesItAlikeAndTheFlashStaysAsItWas) {
   }
   const TolvikOutcome flashed = RunTolvik(flash);
   EXPECT_EQ(flashed.status, 2);
-  EXPECT_EQ(flashed.err, message + "failed during load (exit 2)\n");
+  EXPECT_EQ(flashed.err, message + "failed during load (exit 2) (simulated)\n");
   // Refused before Start: not even the dongle was opened.
   EXPECT_EQ(flashed.out, "");
   EXPECT_EQ(ReadBytes(dir.Path() / "out.bin"), old);

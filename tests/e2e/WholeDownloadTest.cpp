@@ -125,9 +125,10 @@ TEST_F(WholeDownloadTest, Lin5510RefusesFirmwareBeyondItsFlash) {
   const std::vector<uint8_t> flash = Flash(LinFirmware(), {"--variant", "lin", "--sim-cpu", "5510"},
                                            /*expectedStatus=*/2);
   EXPECT_EQ(flash, std::vector<uint8_t>(63488, 0xFF));
-  EXPECT_NE(outcome.err.find("fw.hex: Last address in file exceeds addressrange \n Download "
-                             "aborted.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      outcome.err.find("fw.hex: Last address in file exceeds addressrange \ntolvik:  Download "
+                       "aborted.\n"),
+      std::string::npos)
       << outcome.err;
   EXPECT_EQ(outcome.out, "");
 }
