@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "link/Transport.h"
 #include "platform/Format.h"
 #include "sim/Simulator.h"
 
@@ -71,15 +73,32 @@ int ParseOneFault(const std::string& item, SimFault& fault, std::string& error) 
 }  // namespace
 
 int ParseFaultPlan(const std::string& text, SimFaultPlan& plan, std::string& error) {
+  return ParseFaultPlan(text, kDongleSerial, {kDongleSerial}, plan, error);
+}
+
+int ParseFaultPlan(const std::string& text, const std::string& serial,
+                   const std::vector<std::string>& bus, SimFaultPlan& plan, std::string& error) {
   SimFaultPlan parsed;
   size_t begin = 0;
   while (true) {
     size_t comma = text.find(',', begin);
     std::string item =
         text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+    // "SERIAL:KIND@N" strikes one dongle of the bus; a bare "KIND@N" strikes each.
+    const size_t colon = item.find(':');
+    std::string target = serial;
+    if (colon != std::string::npos) {
+      target = item.substr(0, colon);
+      item = item.substr(colon + 1);
+      if (std::find(bus.begin(), bus.end(), target) == bus.end()) {
+        error =
+            Format("fault for \"%s\": no simulated dongle has that serial number", target.c_str());
+        return 0;
+      }
+    }
     SimFault fault{};
     if (!ParseOneFault(item, fault, error)) return 0;
-    parsed.push_back(fault);
+    if (target == serial) parsed.push_back(fault);
     if (comma == std::string::npos) break;
     begin = comma + 1;
   }
@@ -95,5 +114,14 @@ std::string FaultText(const SimFault& fault) {
 }
 
 const char* FaultKindNames() { return kKnownKinds; }
+
+std::vector<std::string> SimulatedSerials(uint32_t count) {
+  // The first is the serial number the program opens by default; the others follow
+  // it, as a batch of dongles from one order would.
+  const unsigned long first = std::strtoul(kDongleSerial, nullptr, 10);
+  std::vector<std::string> serials;
+  for (uint32_t i = 0; i < count; ++i) serials.push_back(std::to_string(first + i));
+  return serials;
+}
 
 }  // namespace tolvik

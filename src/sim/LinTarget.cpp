@@ -118,6 +118,7 @@ bool LinTarget::AssignFrameIdentifier(const uint8_t* data) {
 bool LinTarget::ModeCommand(const uint8_t* data) {
   if (data[0] == kDownloadD0 && data[2] == kDownloadD2) {
     writePending_ = false;
+    ++downloadCommands_;
   } else if (data[0] == kRestartD0 && data[2] == kRestartD2) {
     ++runCount_;
   } else {

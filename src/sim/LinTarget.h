@@ -23,6 +23,8 @@ class LinTarget {
   // response, so the dongle reports its time-out.
   Exchange Header(uint8_t pid) const;
   uint32_t RunCount() const { return runCount_; }
+  // Download commands taken: each connect sends one.
+  uint32_t DownloadCommands() const { return downloadCommands_; }
 
  private:
   // Message IDs of the assign-frame-identifier request, also our index of the PIDs.
@@ -48,6 +50,7 @@ class LinTarget {
   uint32_t writeCount_ = 0;
   std::vector<uint8_t> writeData_;
   uint32_t runCount_ = 0;
+  uint32_t downloadCommands_ = 0;
 };
 
 }  // namespace tolvik::sim

@@ -22,7 +22,8 @@ constexpr uint32_t kPurgeMaskAll = 3;
 
 struct SimulatedDongle::Impl {
   explicit Impl(SimConfig config)
-      : clock(PickClock(config)),
+      : serial(config.serial.empty() ? kDongleSerial : config.serial),
+        clock(PickClock(config)),
         timeline(*clock),
         dongle(config),
         faults(config.faults),
@@ -63,6 +64,7 @@ struct SimulatedDongle::Impl {
     }
   }
 
+  std::string serial;
   std::unique_ptr<VirtualClock> ownedClock;
   Clock* previousClock = nullptr;
   Clock* clock;
@@ -85,7 +87,7 @@ SimulatedDongle::~SimulatedDongle() = default;
 
 FtStatus SimulatedDongle::OpenBySerial(const std::string& serial) {
   Impl& s = *impl_;
-  if (serial != kDongleSerial) return kFtDeviceNotFound;
+  if (serial != s.serial) return kFtDeviceNotFound;
   if (s.open) return kFtDeviceNotOpened;  // the driver gives a device to one handle only
   s.open = true;
   s.unplugged = false;
@@ -122,6 +124,7 @@ FtStatus SimulatedDongle::Write(const uint8_t* data, uint32_t length, uint32_t* 
   if (written) *written = length;
   if (s.faults.Strikes(SimFaultKind::kSilence, request)) return kFtOk;
 
+  s.dongle.At(s.timeline.NowMs());
   Exchange e;
   if (s.faults.Strikes(SimFaultKind::kNak, request)) {
     e = s.dongle.Refuse(data, length, kNoAck);
@@ -189,6 +192,10 @@ uint32_t SimulatedDongle::RequestCount() const { return impl_->writes; }
 SimFaultPlan SimulatedDongle::FaultsNotStruck() const { return impl_->faults.NotStruck(); }
 
 uint32_t SimulatedDongle::RunCount() const { return impl_->dongle.RunCount(); }
+
+uint32_t SimulatedDongle::BoardNumber() const { return impl_->dongle.Boards().BoardNumber(); }
+
+bool SimulatedDongle::BoardsExhausted() const { return impl_->dongle.Boards().Exhausted(); }
 
 double SimulatedDongle::ModeledSeconds() const { return impl_->timeline.NowMs() / 1000.0; }
 

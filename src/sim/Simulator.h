@@ -63,6 +63,12 @@ struct SimConfig {
   // vector of another size is cut or filled up with 0xFF.
   std::vector<uint8_t> initialFlash;
   SimFaultPlan faults;
+  // The USB serial number the dongle answers to; empty: "90477967".
+  std::string serial;
+  // The boards an operator brings to the dongle one after another, for a station
+  // that flashes board after board: 0 means one board that never leaves. See
+  // BoardSupply for when a board is lifted off and the next one put in.
+  uint32_t boards = 0;
   // Replies longer than one byte arrive in two USB transfers, as from a real dongle.
   bool chunkedReplies = true;
   // false: runs on a virtual clock, a whole download in no real time.
@@ -87,6 +93,15 @@ int ParseFaultPlan(const std::string& text, SimFaultPlan& plan, std::string& err
 std::string FaultText(const SimFault& fault);
 // The fault kinds, as a list for people: "nak, dongle-timeout, ...".
 const char* FaultKindNames();
+// The same for one dongle of several on a bus: an item may begin "SERIAL:" and then
+// strikes only the dongle of that serial number, which must be one of `bus`. `plan`
+// gets the items for `serial`: those without a serial number and those naming it.
+int ParseFaultPlan(const std::string& text, const std::string& serial,
+                   const std::vector<std::string>& bus, SimFaultPlan& plan, std::string& error);
+
+// The serial numbers of `count` simulated dongles on one bus: "90477967", "90477968",
+// and so on.
+std::vector<std::string> SimulatedSerials(uint32_t count);
 
 // Flash files hold the whole window as raw bytes. Load rejects a file of another size.
 // Both return 1, or 0 with `error` saying what went wrong.
@@ -95,7 +110,7 @@ int LoadFlashFile(const std::string& path, SimVariant variant, SimCpu cpu,
 int SaveFlashFile(const std::string& path, const std::vector<uint8_t>& flash, std::string& error);
 
 // The virtual dongle with its target, reached through the driver calls. It answers
-// to the serial number "90477967" only.
+// to its configured serial number only.
 class SimulatedDongle final : public FtDevice {
  public:
   explicit SimulatedDongle(SimConfig config = {});
@@ -121,6 +136,11 @@ class SimulatedDongle final : public FtDevice {
   SimFaultPlan FaultsNotStruck() const;
   // How often the target was told to start its program (run or restart).
   uint32_t RunCount() const;
+  // With an operator bringing boards (SimConfig::boards): the number of the board
+  // in place or last lifted off, from 1, and whether the last one has been lifted
+  // off, so that no board will come any more.
+  uint32_t BoardNumber() const;
+  bool BoardsExhausted() const;
   // Time a real download would have taken so far: the clock time since the
   // simulator was created, the PC's own waits included.
   double ModeledSeconds() const;

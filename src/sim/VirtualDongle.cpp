@@ -58,16 +58,52 @@ VirtualDongle::VirtualDongle(const SimConfig& config)
       firmwareText_(FixedWidth(config.firmwareText, "SIM DONGLE FIRMWARE 2.10", kRevisionBytes)),
       hardwareText_(FixedWidth(config.hardwareText, "SIM DONGLE HARDWARE REV C", kRevisionBytes)),
       flash_(SimFlashBase(config.variant), SimFlashSize(config.variant, config.cpu),
-             config.initialFlash) {
+             config.initialFlash),
+      cpuLetter_(config.cpu == SimCpu::k5512 ? '2' : '0'),
+      identity_(FixedWidth(config.identityText, DefaultIdentity(config.cpu), kIdentityBytes)),
+      boards_(config.boards) {
+  PlaceTarget(cpuLetter_, identity_);
+}
+
+void VirtualDongle::PlaceTarget(uint8_t cpuLetter, const std::string& identity) {
   if (variant_ == SimVariant::kI2c) {
-    i2c_.emplace(flash_,
-                 FixedWidth(config.identityText, DefaultIdentity(config.cpu), kIdentityBytes));
+    i2c_.emplace(flash_, identity);
   } else {
-    lin_.emplace(flash_, config.cpu == SimCpu::k5512 ? '2' : '0');
+    lin_.emplace(flash_, cpuLetter);
   }
 }
 
-uint32_t VirtualDongle::RunCount() const { return i2c_ ? i2c_->RunCount() : lin_->RunCount(); }
+void VirtualDongle::At(uint64_t nowMs) {
+  nowMs_ = nowMs;
+  if (!boards_.NewBoardArrived(nowMs)) return;
+  earlierRuns_ = RunCount();
+  flash_ = NorFlash(flash_.Base(), flash_.Size(),
+                    BoardSupply::OldContents(boards_.BoardNumber(), flash_.Size()));
+  PlaceTarget(cpuLetter_, identity_);
+}
+
+uint32_t VirtualDongle::RunCount() const {
+  return earlierRuns_ + (i2c_ ? i2c_->RunCount() : lin_->RunCount());
+}
+
+Exchange VirtualDongle::NoBoard(Kind kind) const {
+  switch (kind) {
+    case Kind::kI2cIdentify:
+    case Kind::kI2cPacket: {
+      Exchange e = Answer(kNoAck);
+      e.requestBusNs = I2cBytesNs(kI2cAddressBytes);
+      return e;
+    }
+    case Kind::kLinHeader: {
+      Exchange e = Answer(kDongleTimeout);
+      e.requestBusNs = LinBitsNs(kLinHeaderBits);
+      e.dongleWaitNs = kDongleGiveUpNs;
+      return e;
+    }
+    default:
+      return Answer(kAck);
+  }
+}
 
 VirtualDongle::Kind VirtualDongle::Classify(const uint8_t* request, uint32_t length) const {
   if (length == 0) return Kind::kUnknown;
@@ -96,7 +132,11 @@ VirtualDongle::Kind VirtualDongle::Classify(const uint8_t* request, uint32_t len
 }
 
 Exchange VirtualDongle::Handle(const uint8_t* request, uint32_t length) {
-  switch (Classify(request, length)) {
+  const Kind kind = Classify(request, length);
+  const bool forTarget = kind == Kind::kI2cIdentify || kind == Kind::kI2cPacket ||
+                         kind == Kind::kLinFrames || kind == Kind::kLinHeader;
+  if (forTarget && !boards_.Present()) return NoBoard(kind);
+  switch (kind) {
     case Kind::kInit:
       return Answer(initAnswer_);
     case Kind::kRevision: {
@@ -112,12 +152,18 @@ Exchange VirtualDongle::Handle(const uint8_t* request, uint32_t length) {
     case Kind::kI2cIdentify: {
       Exchange e = i2c_->Identify();
       e.waitsForTarget = true;
+      boards_.AfterIdentity(nowMs_);
       return e;
     }
     case Kind::kI2cPacket:
       return i2c_->Packet(request, length);
-    case Kind::kLinFrames:
-      return lin_->Frames(request + 1, (length - 1) / kLinFrameBytes);
+    case Kind::kLinFrames: {
+      // The download command is how the station asks a LIN target who it is.
+      const uint32_t before = lin_->DownloadCommands();
+      Exchange e = lin_->Frames(request + 1, (length - 1) / kLinFrameBytes);
+      if (lin_->DownloadCommands() != before) boards_.AfterIdentity(nowMs_);
+      return e;
+    }
     case Kind::kLinHeader:
       return lin_->Header(request[1]);
     case Kind::kUnknown:

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "sim/BoardSupply.h"
 #include "sim/Exchange.h"
 #include "sim/I2cTarget.h"
 #include "sim/LinTarget.h"
@@ -16,6 +17,10 @@ class VirtualDongle {
  public:
   explicit VirtualDongle(const SimConfig& config);
 
+  // The simulator's time before each request: an operator bringing boards may have
+  // put a new one in.
+  void At(uint64_t nowMs);
+
   Exchange Handle(const uint8_t* request, uint32_t length);
   // The answer to a request the target refuses (0x07) or never answers (0x08), as the
   // fault plan orders: the request still costs its bus time.
@@ -23,10 +28,15 @@ class VirtualDongle {
 
   const NorFlash& Flash() const { return flash_; }
   uint32_t RunCount() const;
+  const BoardSupply& Boards() const { return boards_; }
 
  private:
   enum class Kind { kInit, kRevision, kI2cIdentify, kI2cPacket, kLinFrames, kLinHeader, kUnknown };
   Kind Classify(const uint8_t* request, uint32_t length) const;
+  void PlaceTarget(uint8_t cpuLetter, const std::string& identity);
+  // A request for the target while no board is in place: no I2C target acknowledges
+  // its address; LIN frames go out unheard and a header gets no response.
+  Exchange NoBoard(Kind kind) const;
 
   SimVariant variant_;
   uint8_t initAnswer_;
@@ -35,6 +45,12 @@ class VirtualDongle {
   NorFlash flash_;
   std::optional<I2cTarget> i2c_;
   std::optional<LinTarget> lin_;
+  uint8_t cpuLetter_;
+  std::string identity_;
+  BoardSupply boards_;
+  uint64_t nowMs_ = 0;
+  // Boards whose targets have been retired; their run counts still count.
+  uint32_t earlierRuns_ = 0;
 };
 
 }  // namespace tolvik::sim
