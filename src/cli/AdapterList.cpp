@@ -1,8 +1,8 @@
 #include "cli/AdapterList.h"
 
 #include "cli/Cli.h"
-#include "cli/JsonLine.h"
 #include "platform/Format.h"
+#include "platform/JsonLine.h"
 
 namespace tolvik {
 

@@ -1,7 +1,7 @@
 #include "cli/JsonReport.h"
 
-#include "cli/JsonLine.h"
 #include "platform/Cp1252.h"
+#include "platform/JsonLine.h"
 
 namespace tolvik {
 

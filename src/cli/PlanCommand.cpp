@@ -12,10 +12,10 @@
 #include "cli/DownloadPlan.h"
 #include "cli/FileLoad.h"
 #include "cli/FlashFlags.h"
-#include "cli/JsonLine.h"
 #include "cli/StartValues.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
+#include "platform/JsonLine.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {

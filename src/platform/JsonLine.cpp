@@ -1,4 +1,4 @@
-#include "cli/JsonLine.h"
+#include "platform/JsonLine.h"
 
 #include "platform/Format.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cli/JsonLine.h"
+#include "platform/JsonLine.h"
 
 namespace tolvik {
 namespace {
