@@ -14,7 +14,7 @@ LAYERS = [
     ["image", "link", "settings"],
     ["download", "sim"],
     ["link/backends"],
-    ["app"],
+    ["app", "station"],
     ["cli"],
     ["qt"],
 ]

@@ -91,7 +91,7 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
   };
   // Subcommands register here, one line each.
   add(AddConnectCommand(app));
-  add(AddFlashCommand(app, terminal));
+  add(AddFlashCommand(app, terminal, std::vector<std::string>(argv, argv + argc)));
   add(AddRunCommand(app));
   add(AddInfoCommand(app));
   add(AddPlanCommand(app));

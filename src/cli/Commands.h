@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -16,8 +18,11 @@ using CommandAction = std::function<int()>;
 // One declaration per subcommand, e.g. CommandAction AddInfoCommand(CLI::App& app);
 CommandAction AddConnectCommand(CLI::App& app);
 CommandAction AddRunCommand(CLI::App& app);
-// The flash command's progress and result line suit the terminal they go to.
-CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal);
+// The flash command's progress and result line suit the terminal they go to. With
+// several dongles it runs itself once per dongle, from its own `arguments` (the
+// whole command line, the program's name first).
+CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
+                              const std::vector<std::string>& arguments);
 CommandAction AddInfoCommand(CLI::App& app);
 CommandAction AddPlanCommand(CLI::App& app);
 CommandAction AddListCommand(CLI::App& app);

@@ -33,7 +33,20 @@ CLI::Validator FiniteRange(double lowest, double highest) {
 // longer than any dongle takes.
 constexpr double kShortestTimeoutSeconds = 0.001;
 constexpr double kLongestTimeoutSeconds = 86400.0;
+// A station's hub of dongles; more would be a mistake on the command line.
+constexpr uint32_t kMostSimulatedDongles = 64;
+constexpr const char* kSerialPlaceholder = "{serial}";
 }  // namespace
+
+std::string PathForDongle(const std::string& path, const std::string& serial) {
+  std::string result = path;
+  const std::string placeholder = kSerialPlaceholder;
+  for (size_t at = result.find(placeholder); at != std::string::npos;
+       at = result.find(placeholder, at + serial.size())) {
+    result.replace(at, placeholder.size(), serial);
+  }
+  return result;
+}
 
 uint8_t DongleOptions::Variant() const { return variant == "lin" ? kLinVariant : kI2cVariant; }
 
@@ -45,7 +58,7 @@ std::string DongleOptions::Conflict() const {
   return {};
 }
 
-void AddDongleOptions(CLI::App& command, DongleOptions& o) {
+void AddDongleOptions(CLI::App& command, DongleOptions& o, DongleCount count) {
   command.add_option("--variant", o.variant, "bus to the target: i2c (DORMEX) or lin (VELKAN)")
       ->check(OneOf({"i2c", "lin"}))
       ->type_name("i2c|lin")
@@ -56,9 +69,20 @@ void AddDongleOptions(CLI::App& command, DongleOptions& o) {
       ->capture_default_str()
       ->each([&o](const std::string&) { o.backendGiven = true; });
   command.add_flag("--simulate", o.simulate, "use the built-in simulator (= --backend sim)");
-  command.add_option("--serial", o.serial, "USB serial number of the dongle")
-      ->type_name("SERIAL")
-      ->capture_default_str();
+  if (count == DongleCount::kOne) {
+    command.add_option("--serial", o.serial, "USB serial number of the dongle")
+        ->type_name("SERIAL")
+        ->capture_default_str();
+  } else {
+    command
+        .add_option("--serial", o.serials,
+                    "USB serial number of a dongle; repeat it to flash several at once "
+                    "(default: 90477967)")
+        ->type_name("SERIAL")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  }
   command
       .add_option("--timeout", o.timeoutSeconds,
                   "longest wait for one answer of the dongle, in seconds (0.001 to 86400)")
@@ -87,24 +111,33 @@ void AddDongleOptions(CLI::App& command, DongleOptions& o) {
       ->type_name("TEXT")
       ->each(given)
       ->group(sim);
-  command.add_option("--sim-flash-in", o.simFlashIn, "raw flash contents to start from")
+  command
+      .add_option("--sim-flash-in", o.simFlashIn,
+                  "raw flash contents to start from; {serial} stands for the dongle's")
       ->type_name("FILE")
-      ->check(CLI::ExistingFile.description(""))
       ->each(given)
       ->group(sim);
   command
       .add_option("--sim-flash-out", o.simFlashOut,
-                  "write the simulated flash here after the command (also after a failure)")
+                  "write the simulated flash here after the command (also after a failure); "
+                  "{serial} stands for the dongle's, {board} for the board's number of --repeat")
       ->type_name("FILE")
       ->each(given)
       ->group(sim);
   command
       .add_option("--sim-fault", o.simFaults,
-                  std::string("faults to inject, KIND@N[,KIND@N...]: fault KIND strikes the N-th "
-                              "request written to the dongle, counted from 1 at connect; "
-                              "kinds: ") +
+                  std::string("faults to inject, [SERIAL:]KIND@N[,...]: fault KIND strikes the "
+                              "N-th request written to the dongle, counted from 1 at connect; "
+                              "with SERIAL only on that dongle; kinds: ") +
                       FaultKindNames())
       ->type_name("KIND@N")
+      ->each(given)
+      ->group(sim);
+  command
+      .add_option("--sim-dongles", o.simDongles,
+                  "simulated dongles on the bus, serial numbers 90477967, 90477968, ...")
+      ->type_name("N")
+      ->check(CLI::Range(1u, kMostSimulatedDongles))
       ->each(given)
       ->group(sim);
   command.add_flag("--sim-realtime", o.simRealtime, "let the simulator take real time")

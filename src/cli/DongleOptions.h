@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -16,6 +17,8 @@ struct DongleOptions {
   std::string backend = "libftdi";  // libftdi | d2xx | sim
   bool simulate = false;            // the same as --backend sim
   std::string serial = "90477967";
+  // Every --serial given, where a command takes several dongles (see AddDongleOptions).
+  std::vector<std::string> serials;
   std::optional<double> timeoutSeconds;
   std::string traceFile;
 
@@ -25,7 +28,11 @@ struct DongleOptions {
   std::optional<std::string> simIdentity;
   std::string simFlashIn;
   std::string simFlashOut;
-  std::string simFaults;  // KIND@N[,KIND@N...]
+  std::string simFaults;  // [SERIAL:]KIND@N[,...]
+  // Simulated dongles on the bus, serial numbers 90477967 on; --serial picks one.
+  uint32_t simDongles = 1;
+  // Boards an operator brings one after another (0: one that stays); set by `flash`.
+  uint32_t simBoards = 0;
   bool simRealtime = false;
   bool simTime = false;
   // Set while parsing when any of the options above was given.
@@ -42,7 +49,15 @@ struct DongleOptions {
   std::string Conflict() const;
 };
 
+// How many dongles a command drives: one, or (`flash`) one or more, --serial then
+// repeating into `serials`.
+enum class DongleCount { kOne, kOneOrMore };
+
 // Adds the options to `command`, bound to `options`.
-void AddDongleOptions(CLI::App& command, DongleOptions& options);
+void AddDongleOptions(CLI::App& command, DongleOptions& options,
+                      DongleCount count = DongleCount::kOne);
+
+// A simulator file path as one dongle uses it: "{serial}" stands for its serial number.
+std::string PathForDongle(const std::string& path, const std::string& serial);
 
 }  // namespace tolvik

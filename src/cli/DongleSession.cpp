@@ -1,5 +1,6 @@
 #include "cli/DongleSession.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cli/Cli.h"
@@ -41,7 +42,8 @@ std::unique_ptr<DongleSession> DongleSession::Open(const DongleOptions& options,
     device = session->hardware_.get();
   }
   if (!options.traceFile.empty()) {
-    session->trace_ = TraceDevice::Create(*device, options.traceFile, error);
+    session->trace_ =
+        TraceDevice::Create(*device, PathForDongle(options.traceFile, options.serial), error);
     if (!session->trace_) {
       exitStatus = kExitUsage;
       return nullptr;
@@ -63,12 +65,20 @@ int DongleSession::OpenSimulator(std::string& error) {
   config.cpu = options_.simCpu == "5510" ? SimCpu::k5510 : SimCpu::k5512;
   config.dongleKind = DongleKindNamed(options_.simDongle);
   if (options_.simIdentity) config.identityText = *options_.simIdentity;
-  if (!options_.simFaults.empty() && !ParseFaultPlan(options_.simFaults, config.faults, error)) {
+  // The dongle simulated is the one of the bus the serial number names; any other
+  // serial number finds no dongle.
+  const std::vector<std::string> bus = SimulatedSerials(options_.simDongles);
+  const bool onBus = std::find(bus.begin(), bus.end(), options_.serial) != bus.end();
+  config.serial = onBus ? options_.serial : bus.front();
+  config.boards = options_.simBoards;
+  if (!options_.simFaults.empty() &&
+      !ParseFaultPlan(options_.simFaults, options_.serial, bus, config.faults, error)) {
     error = "--sim-fault: " + error;
     return 0;
   }
   if (!options_.simFlashIn.empty() &&
-      !LoadFlashFile(options_.simFlashIn, config.variant, config.cpu, config.initialFlash, error)) {
+      !LoadFlashFile(PathForDongle(options_.simFlashIn, options_.serial), config.variant,
+                     config.cpu, config.initialFlash, error)) {
     error = "--sim-flash-in: " + error;
     return 0;
   }
@@ -91,9 +101,16 @@ int DongleSession::Finish(std::ostream& out, std::string& error) {
   return saved;
 }
 
-int DongleSession::SaveSimulatedFlash(std::string& error) {
+int DongleSession::SaveSimulatedFlash(std::string& error, std::optional<uint32_t> board) {
+  constexpr const char* kBoardPlaceholder = "{board}";
+  std::string path = PathForDongle(options_.simFlashOut, options_.serial);
+  const size_t at = path.find(kBoardPlaceholder);
+  if (at != std::string::npos) {
+    if (!board) return 1;
+    path.replace(at, std::string(kBoardPlaceholder).size(), std::to_string(*board));
+  }
   if (simulator_ && !options_.simFlashOut.empty() &&
-      !SaveFlashFile(options_.simFlashOut, simulator_->Flash(), error)) {
+      !SaveFlashFile(path, simulator_->Flash(), error)) {
     error = "--sim-flash-out: " + error;
     return 0;
   }

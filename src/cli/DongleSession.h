@@ -41,7 +41,9 @@ class DongleSession {
   int Finish(std::ostream& out, std::string& error);
   // The two halves of Finish, for a front end that shows the time its own way:
   // the flash file, and the simulator's modelled time when --sim-time asks for it.
-  int SaveSimulatedFlash(std::string& error);
+  // With --repeat, a path holding "{board}" gets each board's flash as it is left
+  // after its download (`board` from 1); the closing save then leaves it alone.
+  int SaveSimulatedFlash(std::string& error, std::optional<uint32_t> board = std::nullopt);
   // 0 with `error` set when --trace could not write every line.
   int TraceComplete(std::string& error);
   // The --sim-fault faults that never struck, as "KIND@N", with the requests the

@@ -17,9 +17,9 @@ struct FileCheckOutput {
 // options already in `projectState`, and judges it as the download does. A refused
 // file is reported through `output`: the boxes of the load before the refusal, then
 // the refusal with the file and, when a line is at fault, its number ("FILE: TEXT",
-// "FILE:LINE: TEXT"); a file without data as "no data records in FILE". Boxes of an accepted file (warnings such as the
-// block mapping) are reported only when `showBoxesOfAcceptedFile`; the download's
-// own load repeats them. Returns true when the file may be downloaded.
+// "FILE:LINE: TEXT"); a file without data as "no data records in FILE". Boxes of an accepted file
+// (warnings such as the block mapping) are reported only when `showBoxesOfAcceptedFile`; the
+// download's own load repeats them. Returns true when the file may be downloaded.
 bool CheckFileBeforeDownload(uint8_t variant, const FileCheckOutput& output,
                              bool showBoxesOfAcceptedFile);
 

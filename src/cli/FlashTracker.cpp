@@ -26,6 +26,14 @@ void FlashTracker::Stop() {
   phase_.reset();
 }
 
+void FlashTracker::Restart() {
+  phase_.reset();
+  percent_ = 0;
+  barAtStart_ = false;
+  loadDroppedALine_ = false;
+  figures_.clear();
+}
+
 void FlashTracker::OnLogLine(const std::string& cp1252) {
   // A sequence that opens its next phase has finished the one before.
   if (const std::optional<FlashPhase> opened = PhaseOpenedBy(cp1252)) Begin(*opened);

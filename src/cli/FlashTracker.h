@@ -27,6 +27,8 @@ class FlashTracker {
   void CompletePhase();
   // No more phases follow: the last one's figures are taken.
   void Stop();
+  // The next board begins: nothing of the one before is kept.
+  void Restart();
 
   void OnLogLine(const std::string& cp1252);
   void OnMessageBox(const std::string& cp1252);

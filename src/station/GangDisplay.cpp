@@ -1,0 +1,134 @@
+#include "station/GangDisplay.h"
+
+#include <set>
+
+#include "platform/Format.h"
+
+namespace tolvik {
+
+namespace {
+
+constexpr int kBarCells = 30;
+constexpr int kFullPercent = 100;
+constexpr int kPercentPerLine = 10;
+constexpr double kBytesPerKilobyte = 1000.0;
+// "checksum word" is the longest phase name.
+constexpr int kPhaseColumns = 13;
+
+constexpr const char* kGreen = "\x1b[32m";
+constexpr const char* kRed = "\x1b[31m";
+constexpr const char* kColourOff = "\x1b[0m";
+constexpr const char* kClearLine = "\r\x1b[K";
+constexpr const char* kClearBelow = "\x1b[J";
+
+// The phases whose bar moves; the others go from 0 to 100 at once.
+const std::set<std::string>& BarPhases() {
+  static const std::set<std::string> phases = {"mass erase", "page erase", "programming", "verify"};
+  return phases;
+}
+
+}  // namespace
+
+std::string BoardResultText(const GangBoard& board) {
+  if (board.status != 0) {
+    if (board.phase.empty()) return Format("failed (exit %d)", board.status);
+    return Format("failed during %s (exit %d)", board.phase.c_str(), board.status);
+  }
+  if (board.bytes == 0) return Format("done in %.1f s; nothing programmed", board.seconds);
+  const double rate = board.seconds > 0 ? board.bytes / board.seconds / kBytesPerKilobyte : 0.0;
+  return Format("flashed %llu bytes in %.1f s (%.1f kB/s)",
+                static_cast<unsigned long long>(board.bytes), board.seconds, rate);
+}
+
+GangDisplay::GangDisplay(std::vector<std::string> serials, StationLook look, std::ostream& out,
+                         std::ostream& err)
+    : serials_(std::move(serials)), look_(look), out_(out), err_(err), rows_(serials_.size()) {}
+
+void GangDisplay::LogLine(size_t dongle, const std::string& utf8) {
+  if (look_.quiet) return;
+  Above(out_, serials_[dongle] + ": " + utf8);
+}
+
+void GangDisplay::Complaint(size_t dongle, const std::string& utf8) {
+  Above(err_, serials_[dongle] + ": tolvik: " + utf8);
+}
+
+void GangDisplay::Progress(size_t dongle, const std::string& phase, int percent) {
+  Row& row = rows_[dongle];
+  const bool newPhase = row.phase != phase;
+  const int before = newPhase ? 0 : row.percent;
+  row.phase = phase;
+  row.percent = percent;
+  row.state.clear();
+  if (look_.quiet) return;
+  if (look_.rowsInPlace) {
+    DrawRows();
+  } else if (BarPhases().count(phase) && percent / kPercentPerLine > before / kPercentPerLine) {
+    Above(err_, Format("%s: %s %d%%", serials_[dongle].c_str(), phase.c_str(), percent));
+  }
+}
+
+void GangDisplay::Board(size_t dongle, uint32_t number) {
+  rows_[dongle] = Row{};
+  if (!look_.quiet) Above(err_, Format("%s: board %u", serials_[dongle].c_str(), number));
+}
+
+void GangDisplay::Waiting(size_t dongle, const std::string& what) {
+  rows_[dongle].state = "waiting for " + what;
+  if (look_.rowsInPlace) {
+    DrawRows();
+  } else {
+    Above(err_, serials_[dongle] + ": " + rows_[dongle].state);
+  }
+}
+
+void GangDisplay::Result(size_t dongle, const GangBoard& board) {
+  const std::string text = BoardResultText(board);
+  rows_[dongle].state = text;
+  std::string line = serials_[dongle] + ": " + text;
+  if (look_.colour) line = (board.status == 0 ? kGreen : kRed) + line + kColourOff;
+  Above(err_, line);
+}
+
+void GangDisplay::Note(const std::string& line) { Above(err_, line); }
+
+void GangDisplay::Finish() {
+  if (!rowsDrawn_) return;
+  rowsDrawn_ = false;  // left on screen; the cursor is already below them
+}
+
+void GangDisplay::Above(std::ostream& stream, const std::string& line) {
+  EraseRows();
+  if (&stream == &err_) out_.flush();
+  stream << line << '\n';
+  stream.flush();
+  DrawRows();
+}
+
+void GangDisplay::EraseRows() {
+  if (!rowsDrawn_) return;
+  err_ << Format("\x1b[%zuA", rows_.size()) << kClearBelow;
+  err_.flush();
+  rowsDrawn_ = false;
+}
+
+void GangDisplay::DrawRows() {
+  if (!look_.rowsInPlace || look_.quiet) return;
+  if (rowsDrawn_) err_ << Format("\x1b[%zuA", rows_.size());
+  out_.flush();
+  for (size_t i = 0; i < rows_.size(); ++i) err_ << kClearLine << RowText(i) << '\n';
+  err_.flush();
+  rowsDrawn_ = true;
+}
+
+std::string GangDisplay::RowText(size_t dongle) const {
+  const Row& row = rows_[dongle];
+  if (!row.state.empty()) return Format("%-10s %s", serials_[dongle].c_str(), row.state.c_str());
+  if (row.phase.empty()) return Format("%-10s starting", serials_[dongle].c_str());
+  const int filled = row.percent * kBarCells / kFullPercent;
+  return Format("%-10s %-*s [%s%s] %3d%%", serials_[dongle].c_str(), kPhaseColumns,
+                row.phase.c_str(), std::string(filled, '#').c_str(),
+                std::string(kBarCells - filled, '.').c_str(), row.percent);
+}
+
+}  // namespace tolvik

@@ -1,0 +1,75 @@
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace tolvik::e2e {
+
+struct ProgramOutcome {
+  int status = -1;  // exit code, or 128 + the signal that ended it
+  std::string out;
+  std::string err;
+};
+
+// Runs the built `tolvik` as a process of its own, as a shell would, with stdout
+// and stderr captured. `watch` sees stdout as it grows and gets the process id, so
+// a test can signal the program part way (it returns true once done with it).
+inline ProgramOutcome RunProgram(
+    const std::vector<std::string>& args,
+    const std::function<bool(const std::string& out, pid_t pid)>& watch = {}) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  std::vector<std::string> all = {TOLVIK_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, TOLVIK_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  ProgramOutcome outcome;
+  if (spawned != 0) return outcome;
+  bool watching = static_cast<bool>(watch);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* texts[2] = {&outcome.out, &outcome.err};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) continue;
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      char chunk[4096];
+      const ssize_t got = read(fds[k].fd, chunk, sizeof chunk);
+      if (got <= 0) {
+        close(fds[k].fd);
+        fds[k].fd = -1;
+        --open;
+        continue;
+      }
+      texts[k]->append(chunk, static_cast<size_t>(got));
+      if (k == 0 && watching) watching = !watch(outcome.out, pid);
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  return outcome;
+}
+
+}  // namespace tolvik::e2e
