@@ -9,6 +9,7 @@ namespace tolvik {
 namespace {
 
 constexpr int kBarCells = 30;
+constexpr int kSignalExitBase = 128;
 constexpr int kFullPercent = 100;
 constexpr int kPercentPerLine = 10;
 constexpr double kBytesPerKilobyte = 1000.0;
@@ -31,8 +32,10 @@ const std::set<std::string>& BarPhases() {
 
 std::string BoardResultText(const GangBoard& board) {
   if (board.status != 0) {
-    if (board.phase.empty()) return Format("failed (exit %d)", board.status);
-    return Format("failed during %s (exit %d)", board.phase.c_str(), board.status);
+    // A worker stopped by Ctrl-C or SIGTERM ends with 128 + the signal.
+    const char* ending = board.status > kSignalExitBase ? "interrupted" : "failed";
+    if (board.phase.empty()) return Format("%s (exit %d)", ending, board.status);
+    return Format("%s during %s (exit %d)", ending, board.phase.c_str(), board.status);
   }
   if (board.bytes == 0) return Format("done in %.1f s; nothing programmed", board.seconds);
   const double rate = board.seconds > 0 ? board.bytes / board.seconds / kBytesPerKilobyte : 0.0;
@@ -107,14 +110,15 @@ void GangDisplay::Above(std::ostream& stream, const std::string& line) {
 
 void GangDisplay::EraseRows() {
   if (!rowsDrawn_) return;
-  err_ << Format("\x1b[%zuA", rows_.size()) << kClearBelow;
+  // From the start of the line: the terminal may have echoed ^C after the rows.
+  err_ << '\r' << Format("\x1b[%zuA", rows_.size()) << kClearBelow;
   err_.flush();
   rowsDrawn_ = false;
 }
 
 void GangDisplay::DrawRows() {
   if (!look_.rowsInPlace || look_.quiet) return;
-  if (rowsDrawn_) err_ << Format("\x1b[%zuA", rows_.size());
+  if (rowsDrawn_) err_ << '\r' << Format("\x1b[%zuA", rows_.size());
   out_.flush();
   for (size_t i = 0; i < rows_.size(); ++i) err_ << kClearLine << RowText(i) << '\n';
   err_.flush();
