@@ -30,7 +30,6 @@ void FlashTracker::Restart() {
   phase_.reset();
   percent_ = 0;
   barAtStart_ = false;
-  loadDroppedALine_ = false;
   figures_.clear();
 }
 
