@@ -72,12 +72,13 @@ int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const 
     dialog.RequestClose();
   }
   // An output the options asked for and did not get fails the command.
-  for (auto written : {&DongleSession::SaveSimulatedFlash, &DongleSession::TraceComplete}) {
-    if (!((*session).*written)(error)) {
-      output.CommandError(error);
-      if (status == kExitOk) status = kExitFailed;
-    }
-  }
+  const auto outputWritten = [&](int written) {
+    if (written) return;
+    output.CommandError(error);
+    if (status == kExitOk) status = kExitFailed;
+  };
+  outputWritten(session->SaveSimulatedFlash(error));
+  outputWritten(session->TraceComplete(error));
   if (const std::string unfired = session->FaultsNeverFired(); !unfired.empty()) {
     output.CommandError(unfired);
   }

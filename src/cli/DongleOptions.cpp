@@ -135,9 +135,9 @@ void AddDongleOptions(CLI::App& command, DongleOptions& o, DongleCount count) {
       ->group(sim);
   command
       .add_option("--sim-dongles", o.simDongles,
-                  "simulated dongles on the bus, serial numbers 90477967, 90477968, ...")
+                  "simulated dongles on the bus (1 to 64), serial numbers 90477967, 90477968, ...")
       ->type_name("N")
-      ->check(CLI::Range(1u, kMostSimulatedDongles))
+      ->check(CLI::Range(1u, kMostSimulatedDongles).description(""))
       ->each(given)
       ->group(sim);
   command.add_flag("--sim-realtime", o.simRealtime, "let the simulator take real time")

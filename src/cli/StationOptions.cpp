@@ -25,10 +25,10 @@ void AddStationOptions(CLI::App& command, FlashOptions& o) {
       "again, until Ctrl-C");
   command
       .add_option("--sim-boards", o.dongle.simBoards,
-                  "with --repeat: boards brought one after another to each simulated dongle; "
-                  "the loop ends after the last")
+                  "with --repeat: boards (1 to 1000) brought one after another to each simulated "
+                  "dongle; the loop ends after the last")
       ->type_name("N")
-      ->check(CLI::Range(1u, kMostSimulatedBoards))
+      ->check(CLI::Range(1u, kMostSimulatedBoards).description(""))
       ->needs(repeat)
       ->each([&o](const std::string&) { o.dongle.simOptionGiven = true; })
       ->group("Simulator");
