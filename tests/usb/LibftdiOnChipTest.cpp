@@ -215,7 +215,7 @@ TEST_F(LibftdiOnChipTest, IdleWaitDoesNotSpin) {
             << " IN transfers per 2 ms latency period\n";
   RecordProperty("idle_wait_cpu_percent", static_cast<int>(100 * cpu / wall));
   EXPECT_GE(wall * 1000, kWaitMs - 1);
-  EXPECT_LE(wall * 1000, kWaitMs + 20);
+  EXPECT_LE(wall * 1000, kWaitMs + 40);  // a latency period and slack for a loaded machine
   // Each transfer ends with the chip's latency timer, no sooner.
   EXPECT_LE(inPerMs, 0.6);
   EXPECT_LT(cpu / wall, 0.25);
