@@ -14,7 +14,8 @@ function(tolvik_library name dir)
   endif()
 endfunction()
 
-# One GoogleTest executable per test folder, discovered by ctest.
+# One GoogleTest executable per test folder, discovered by ctest. A parameterised
+# case is named by its suite's name generator, never by a print of its value.
 function(tolvik_test_folder name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
@@ -24,6 +25,6 @@ function(tolvik_test_folder name dir)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     # The example firmware, wherever the build tree lies.
     target_compile_definitions(${name} PRIVATE TOLVIK_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${dir})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${dir})
   endif()
 endfunction()

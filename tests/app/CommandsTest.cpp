@@ -74,7 +74,11 @@ TEST_P(LinStart, ModelLetterSetsTheFlashSize) {
 
 INSTANTIATE_TEST_SUITE_P(Cpus, LinStart,
                          ::testing::Values(LinCpuCase{SimCpu::k5510, 0, {"5510"}},
-                                           LinCpuCase{SimCpu::k5512, 1, {}}));
+                                           LinCpuCase{SimCpu::k5512, 1, {}}),
+                         [](const auto& info) {
+                           return std::string(info.param.cpu == SimCpu::k5510 ? "Cpu5510"
+                                                                              : "Cpu5512");
+                         });
 
 TEST_F(AppTest, AutoClearEmptiesTheLogEvenWhenThereIsNoPort) {
   PlugIn(I2cTarget());

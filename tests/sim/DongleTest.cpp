@@ -40,6 +40,14 @@ TEST_P(SimDetection, AnswersTheInitialisationByteByDongleKind) {
   EXPECT_EQ(sim.Transact({0x02}), Bytes{GetParam().answer});
 }
 
+// The program's bus, then the kind of dongle plugged in: LinWithI2cDongle.
+std::string DetectionName(const testing::TestParamInfo<DetectionCase>& info) {
+  static const char* const kKinds[] = {"OwnDongle", "I2cDongle", "LinDongle", "FaultyDongle",
+                                       "GarbageDongle"};
+  return std::string(info.param.variant == SimVariant::kLin ? "LinWith" : "I2cWith") +
+         kKinds[static_cast<int>(info.param.kind)];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SimDetection,
     testing::Values(DetectionCase{SimVariant::kI2c, SimDongleKind::kOwnVariant, 0x06},
@@ -47,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DetectionCase{SimVariant::kLin, SimDongleKind::kI2c, 0x06},
                     DetectionCase{SimVariant::kI2c, SimDongleKind::kLin, 0x04},
                     DetectionCase{SimVariant::kI2c, SimDongleKind::kFaulty, 0x07},
-                    DetectionCase{SimVariant::kLin, SimDongleKind::kGarbage, 0x5A}));
+                    DetectionCase{SimVariant::kLin, SimDongleKind::kGarbage, 0x5A}),
+    DetectionName);
 
 TEST(SimDongle, RevisionTextsArriveAsThirtyBytesInTwoTransfers) {
   SimConfig config;

@@ -38,10 +38,24 @@ TEST_P(SimAnswerFault, StrikesItsRequestOnlyAndTheTargetDoesNotCarryItOut) {
   EXPECT_EQ(sim.device.RequestCount(), 3u);
 }
 
+std::string AnswerFaultName(const testing::TestParamInfo<AnswerFaultCase>& info) {
+  switch (info.param.kind) {
+    case SimFaultKind::kNak:
+      return "Nak";
+    case SimFaultKind::kDongleTimeout:
+      return "DongleTimeout";
+    case SimFaultKind::kSilence:
+      return "Silence";
+    default:
+      return "Kind" + std::to_string(static_cast<int>(info.param.kind));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SimAnswerFault,
                          testing::Values(AnswerFaultCase{SimFaultKind::kNak, {0x07}},
                                          AnswerFaultCase{SimFaultKind::kDongleTimeout, {0x08}},
-                                         AnswerFaultCase{SimFaultKind::kSilence, {}}));
+                                         AnswerFaultCase{SimFaultKind::kSilence, {}}),
+                         AnswerFaultName);
 
 TEST(SimFaults, PurgeErrorStrikesThePurgeBeforeItsRequest) {
   SimHarness sim(Faulted(SimFaultKind::kPurgeError, 2));

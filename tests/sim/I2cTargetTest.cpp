@@ -2,6 +2,7 @@
 
 #include "SimHarness.h"
 #include "sim/Simulator.h"
+#include "support/CaseName.h"
 
 namespace tolvik {
 namespace {
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"erase-all at another address", I2cPacket('E', 0x200, {0})},
         RefusalCase{"run at a wrong address", I2cPacket('R', 0x0, {})},
         RefusalCase{"unknown command", I2cPacket('X', 0x0, {0x00})},
-        RefusalCase{"truncated packet", Bytes{0x07, 0x0E, 0x05, 0x52}}));
+        RefusalCase{"truncated packet", Bytes{0x07, 0x0E, 0x05, 0x52}}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 TEST(SimI2cTarget, RunPacketStartsTheProgram) {
   SimHarness sim;

@@ -2,6 +2,7 @@
 
 #include "SimHarness.h"
 #include "sim/Simulator.h"
+#include "support/CaseName.h"
 
 namespace tolvik {
 namespace {
@@ -58,7 +59,11 @@ TEST_P(SimLinCpu, StatusFrameNamesTheCpuAndCarriesTheEnhancedChecksum) {
 
 INSTANTIATE_TEST_SUITE_P(Cpus, SimLinCpu,
                          testing::Values(CpuCase{SimCpu::k5510, '0', 63488},
-                                         CpuCase{SimCpu::k5512, '2', 96256}));
+                                         CpuCase{SimCpu::k5512, '2', 96256}),
+                         [](const auto& info) {
+                           return std::string(info.param.cpu == SimCpu::k5510 ? "Cpu5510"
+                                                                              : "Cpu5512");
+                         });
 
 TEST(SimLinTarget, EraseWriteVerifyReportsThePageSumOfTheNorFlash) {
   SimHarness sim(Lin());
@@ -178,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinRefusalCase{"erase of part of a page", LinCommand('E', 0x80000, 256)},
         LinRefusalCase{"mass erase at another address", LinCommand('E', 0x80000, 0)},
         LinRefusalCase{"unknown command letter", LinCommand('X', 0x80000, 8)},
-        LinRefusalCase{"frame on an identifier no node has", FrameOn(0x55)}));
+        LinRefusalCase{"frame on an identifier no node has", FrameOn(0x55)}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 TEST(SimLinTarget, ErasesARunOfPagesWithinOneBlock) {
   SimConfig config = Lin(SimCpu::k5512);
