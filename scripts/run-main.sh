@@ -4,6 +4,6 @@
 # would. Each run prints the log of the window and the time a real download takes.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh tolvik
 build/src/cli/tolvik flash --simulate --sim-time --run examples/dormex-demo.hex
 build/src/cli/tolvik flash --simulate --sim-time --run --variant lin examples/velkan-demo.hex

@@ -1,7 +1,11 @@
 #!/bin/sh
-# Builds everything and runs every test.
+# Builds everything with warnings as errors and runs every test; then compiles the
+# Release configuration users build (optimiser warnings differ), tests not run.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --werror
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j2
+status=0
+ctest --test-dir build --output-on-failure -j2 || status=$?
+scripts/setup.sh --dir build-release --type Release --werror || status=$?
+exit "$status"

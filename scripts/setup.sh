@@ -1,8 +1,26 @@
 #!/bin/sh
-# Installs what a fresh Debian 12 machine lacks, then configures and builds tolvik
-# in build/. A second run installs nothing and rebuilds only what changed.
+# Installs what a fresh Debian 12 machine lacks, then configures a build tree once
+# and builds in it; a second run installs nothing and rebuilds only what changed.
+#
+#   scripts/setup.sh [--dir DIR] [--type BUILD_TYPE] [--werror] [TARGET...]
+#
+# DIR is build/ unless given, BUILD_TYPE RelWithDebInfo; --werror makes warnings fail
+# the build of that tree (the maintainers' setting); the tree keeps it once set.
+# Without TARGETs everything is built. A build with nothing to do prints nothing.
 set -eu
 cd "$(dirname "$0")/.."
+
+dir=build
+type=RelWithDebInfo
+werror=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --dir) dir="$2"; shift 2 ;;
+    --type) type="$2"; shift 2 ;;
+    --werror) werror=ON; shift ;;
+    *) break ;;
+  esac
+done
 
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libftdi1-dev libcli11-dev \
 libgtest-dev libgmock-dev libbenchmark-dev binutils python3 umockdev libumockdev-dev \
@@ -20,7 +38,18 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing >/dev/null
 fi
 
-if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ ! -f "$dir/build.ninja" ]; then
+  launcher=""
+  if command -v ccache >/dev/null; then launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"; fi
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTOLVIK_WERROR="${werror:-OFF}" \
+    $launcher >/dev/null
+elif [ -n "$werror" ] && ! grep -qx "TOLVIK_WERROR:BOOL=$werror" "$dir/CMakeCache.txt"; then
+  cmake "$dir" -DTOLVIK_WERROR="$werror" >/dev/null
 fi
-cmake --build build
+
+# A tree that is up to date is left alone: ninja would only say so.
+targets=""
+for t in "$@"; do targets="$targets --target $t"; done
+if ! ninja -C "$dir" -n "$@" 2>/dev/null | grep -qx 'ninja: no work to do.'; then
+  cmake --build "$dir" $targets
+fi
