@@ -22,9 +22,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# man-db, zsh, fish and appstream check the manual pages, completions and AppStream
+# files the build makes.
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libftdi1-dev libcli11-dev \
 libgtest-dev libgmock-dev libbenchmark-dev binutils python3 umockdev libumockdev-dev \
-libelf-dev binutils-arm-none-eabi"
+libelf-dev binutils-arm-none-eabi man-db zsh fish appstream"
 
 missing=""
 for p in $PACKAGES; do

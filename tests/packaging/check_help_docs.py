@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""The manual page and the bash, zsh and fish completions of a program name every
+command and option its --help names, and work in their shells.
+
+  check_help_docs.py DOCS_DIR PROGRAM_PATH NAME
+
+DOCS_DIR is the build's packaging/docs with man/NAME.1.gz and bash|zsh|fish/NAME.
+The options are read from help here with a plain pattern, not with the reader the
+pages are made with, so that a fault of that reader shows.
+"""
+
+import gzip
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+OPTION = re.compile(r"^  (-[^\s,]+(?:,-[^\s,]+)*)", re.M)
+
+
+def help_of(program, *words):
+    return subprocess.run([program, *words, "--help"], capture_output=True, text=True,
+                          check=True, timeout=60).stdout
+
+
+def commands_in(text):
+    listed = re.search(r"^Subcommands:\n((?:  .*\n?)*)", text, re.M)
+    return re.findall(r"^  (\S+)", listed.group(1), re.M) if listed else []
+
+
+def options_in(text):
+    return {name for names in OPTION.findall(text) for name in names.split(",")}
+
+
+def man_text(path):
+    with gzip.open(path, "rt", encoding="utf-8") as page:
+        roff = page.read()
+    return re.sub(r"\\f[BIRP]", "", roff.replace("\\-", "-").replace("\\e", "\\"))
+
+
+def shell_output(command, faults, what):
+    result = subprocess.run(command, capture_output=True, text=True, check=False, timeout=60)
+    if result.returncode != 0 or result.stderr.strip():
+        faults.append(f"{what}: status {result.returncode}: {result.stderr.strip()}")
+    return result.stdout.split()
+
+
+def bash_completes(completion, name, words):
+    """What bash offers for the last of WORDS, as a user pressing Tab would get."""
+    script = (f'source "{completion}"; COMP_WORDS=({" ".join(words)}); '
+              f"COMP_CWORD={len(words) - 1}; _{name}; printf '%s\\n' \"${{COMPREPLY[@]}}\"")
+    return ["bash", "--norc", "-c", script]
+
+
+def main():
+    docs, program, name = sys.argv[1:4]
+    faults = []
+    top = help_of(program)
+    scopes = [([], top)] + [([c], help_of(program, c)) for c in commands_in(top)]
+    commands = commands_in(top)
+
+    page = man_text(os.path.join(docs, "man", name + ".1.gz"))
+    completions = {shell: open(os.path.join(docs, shell, name), encoding="utf-8").read()
+                   for shell in ("bash", "zsh", "fish")}
+    for words, text in scopes:
+        where = " ".join([name] + words)
+        for option in sorted(options_in(text)):
+            if not re.search(r"(?<![\w-])" + re.escape(option) + r"(?![\w-])", page):
+                faults.append(f"the manual page lacks {option} of {where}")
+            short = option.lstrip("-")
+            fish = f"-s {short}" if re.fullmatch(r"-[^-]", option) else f"-l {short}"
+            for shell, needle in (("bash", option), ("zsh", option), ("fish", fish)):
+                if not re.search(r"(?<![\w-])" + re.escape(needle) + r"(?![\w-])",
+                                 completions[shell]):
+                    faults.append(f"the {shell} completion lacks {option} of {where}")
+    for command in commands:
+        if not re.search(r"\b" + re.escape(name + " " + command) + r"\b", page):
+            faults.append(f"the manual page lacks the command {command}")
+        for shell, text in completions.items():
+            if not re.search(r"(?<![\w-])" + re.escape(command) + r"(?![\w-])", text):
+                faults.append(f"the {shell} completion lacks the command {command}")
+
+    man = subprocess.run(["man", "--warnings", "-l", os.path.join(docs, "man", name + ".1.gz")],
+                         capture_output=True, text=True, check=False,
+                         env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0"))
+    if man.returncode != 0 or man.stderr.strip():
+        faults.append(f"man reports on the page: {man.stderr.strip()}")
+
+    # What a user gets on Tab, in bash and fish: a command, an option, its words.
+    bash = os.path.join(docs, "bash", name)
+    fish = os.path.join(docs, "fish", name)
+    first = commands[0] if commands else None
+    scope_words = [first] if first else []
+    probe_text = scopes[1][1] if first else top
+    probes = []
+    if first:
+        probes.append(([name, first[:2]], first))
+    for option in sorted(o for o in options_in(probe_text) if o.startswith("--")):
+        probes.append(([name, *scope_words, option[:-1]], option))
+        break
+    for words, wanted in probes:
+        offered = shell_output(bash_completes(bash, name, words), faults, f"bash on {words}")
+        if wanted not in offered:
+            faults.append(f"bash offers {offered} for {' '.join(words)}, not {wanted}")
+        if shutil.which("fish"):
+            offered = shell_output(["fish", "--no-config", "-c",
+                                    f"source {fish}; complete -C '{' '.join(words)}'"],
+                                   faults, f"fish on {words}")
+            if wanted not in offered:
+                faults.append(f"fish offers {offered} for {' '.join(words)}, not {wanted}")
+    if shutil.which("zsh"):
+        shell_output(["zsh", "-n", os.path.join(docs, "zsh", name)], faults, "zsh -n")
+
+    for fault in faults:
+        print(fault)
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == "__main__":
+    main()
