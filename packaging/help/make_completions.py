@@ -96,8 +96,8 @@ def zsh_value_name(entry):
     return word.group(0) if word else "value"
 
 
-def zsh_specs(page):
-    specs = []
+def zsh_arguments(page):
+    arguments = []
     for entry in page.options():
         exclusive = "(" + " ".join(entry.names) + ")" if len(entry.names) > 1 else ""
         if entry.choices():
@@ -109,11 +109,11 @@ def zsh_specs(page):
         else:
             action = ""
         for name in entry.names:
-            specs.append(zsh_quote(f"{exclusive}{name}[{zsh_description(entry.text)}]{action}"))
+            arguments.append(zsh_quote(f"{exclusive}{name}[{zsh_description(entry.text)}]{action}"))
     for position, entry in enumerate(page.positionals(), 1):
         action = "_files" if entry.takes_file() else " "
-        specs.append(zsh_quote(f"{position}:{zsh_description(entry.names[0].lower())}:{action}"))
-    return specs
+        arguments.append(zsh_quote(f"{position}:{zsh_description(entry.names[0].lower())}:{action}"))
+    return arguments
 
 
 def zsh(program):
@@ -123,13 +123,13 @@ def zsh(program):
            ""]
     if not program.commands:
         out += [f"{fn}() {{", "  _arguments -s \\"]
-        out += ["    " + spec + " \\" for spec in zsh_specs(program.page)]
+        out += ["    " + argument + " \\" for argument in zsh_arguments(program.page)]
         out[-1] = out[-1][:-2]
         out += ["}", "", f'{fn} "$@"', ""]
         return "\n".join(out)
     for word, page in scopes(program):
         out += [f"{fn}_{word}() {{", "  _arguments -s \\"]
-        out += ["    " + spec + " \\" for spec in zsh_specs(page)]
+        out += ["    " + argument + " \\" for argument in zsh_arguments(page)]
         out[-1] = out[-1][:-2]
         out += ["}", ""]
     described = [zsh_quote(entry.names[0] + ":" + entry.text) for entry, _ in program.commands]
@@ -137,7 +137,7 @@ def zsh(program):
             "  local curcontext=$curcontext state line",
             "  typeset -A opt_args",
             "  _arguments -C \\"]
-    out += ["    " + spec + " \\" for spec in zsh_specs(program.page)]
+    out += ["    " + argument + " \\" for argument in zsh_arguments(program.page)]
     out += ["    '1:command:->command' \\",
             "    '*::argument:->argument'",
             "  case $state in",
