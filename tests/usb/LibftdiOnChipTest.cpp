@@ -183,7 +183,8 @@ TEST_P(LibftdiEchoTest, BytesCrossThePacketBoundaryIntact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LibftdiEchoTest,
-                         ::testing::Values(1, 2, 61, 62, 63, 124, 125, 300, 1000, 4000));
+                         ::testing::Values(1, 2, 61, 62, 63, 124, 125, 300, 1000, 4000),
+                         [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
 
 TEST_F(LibftdiEchoTest, AReadOfPartOfTheQueueLeavesTheRest) {
   const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8};
