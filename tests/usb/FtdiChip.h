@@ -110,7 +110,7 @@ class FtdiChip {
   bool OnControlIoctl(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
   bool OnInterfaceIoctl(UMockdevIoctlClient* client, unsigned long request, UMockdevIoctlData* arg);
   void WatchClient(UMockdevIoctlClient* client);
-  static void OnClientClosed(UMockdevIoctlClient* client, void* spec, void* self);
+  static void OnClientClosed(UMockdevIoctlClient* client, void* property, void* self);
 
   // A control request; `data` holds the OUT data or receives the IN data. Returns the
   // bytes of the data stage, or a negative errno (-EPIPE: the chip stalls it).
