@@ -49,9 +49,14 @@ elif [ -n "$werror" ] && ! grep -qx "TOLVIK_WERROR:BOOL=$werror" "$dir/CMakeCach
   cmake "$dir" -DTOLVIK_WERROR="$werror" >/dev/null
 fi
 
-# A tree that is up to date is left alone: ninja would only say so.
+# A tree that is up to date says nothing: ninja's glob re-check and its "no work to
+# do" are dropped, everything else (progress, errors) goes through line by line.
 targets=""
 for t in "$@"; do targets="$targets --target $t"; done
-if ! ninja -C "$dir" -n "$@" 2>/dev/null | grep -qx 'ninja: no work to do.'; then
-  cmake --build "$dir" $targets
-fi
+status_file=$(mktemp)
+{ cmake --build "$dir" $targets 2>&1; echo $? >"$status_file"; } |
+  grep --line-buffered -v -x -e '\[[0-9]*/[0-9]*\] Re-checking globbed directories\.\.\.' \
+    -e 'ninja: no work to do\.' || true
+status=$(cat "$status_file")
+rm -f "$status_file"
+exit "$status"
