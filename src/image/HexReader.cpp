@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "image/FirmwareFile.h"
 #include "image/FirmwareFormat.h"
 #include "image/LoadFault.h"
 #include "image/RecordTable.h"
-#include "platform/RegularFile.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -88,27 +88,6 @@ class LineSplitter {
   uint32_t lineNumber_ = 0;
 };
 
-// Reads the whole file; false, with the load failed or refused and said why, when
-// there is no file to read.
-bool ReadHexFileText(const std::string& path, std::string& text) {
-  switch (ReadRegularFile(path, kMaxHexFileBytes, text)) {
-    case FileReadResult::kRead:
-      return true;
-    case FileReadResult::kNotRegular:
-      RefuseLoad(kTextNotRegularFile);
-      return false;
-    case FileReadResult::kTooLarge:
-      RefuseLoad(kTextTableFull);
-      return false;
-    case FileReadResult::kMissing:
-    case FileReadResult::kFailed:
-      break;
-  }
-  // Nothing else changes: the table of the previous load stays, without its bytes.
-  FailLoad(kTextFileOpenError);
-  return false;
-}
-
 }  // namespace
 
 HexLineResult ParseHexLine(std::string_view line, uint32_t& address, uint32_t& count,
@@ -173,7 +152,7 @@ void LoadHexFile() {
   if (LoadFirmwareOfOtherFormat()) return;
 
   std::string text;
-  if (!ReadHexFileText(state.hexFilePath, text)) return;
+  if (!ReadFirmwareFile(state.hexFilePath, kMaxHexFileBytes, text)) return;
 
   LineSplitter lines(text);
   std::string_view line;
