@@ -39,7 +39,8 @@ size_t FirmwareFile::ReadHead(char* buffer, size_t count) const {
   return done;
 }
 
-bool ReadFirmwareFile(const std::string& path, size_t maxBytes, std::string& bytes) {
+bool ReadFirmwareFile(const std::string& path, size_t maxBytes, std::string& bytes,
+                      const char* tooLargeText) {
   switch (ReadRegularFile(path, maxBytes, bytes)) {
     case FileReadResult::kRead:
       return true;
@@ -47,7 +48,7 @@ bool ReadFirmwareFile(const std::string& path, size_t maxBytes, std::string& byt
       RefuseLoad(kTextNotRegularFile);
       return false;
     case FileReadResult::kTooLarge:
-      RefuseLoad(kTextTableFull);
+      RefuseLoad(tooLargeText != nullptr ? tooLargeText : kTextTableFull);
       return false;
     case FileReadResult::kMissing:
     case FileReadResult::kFailed:

@@ -25,7 +25,9 @@ class FirmwareFile {
 
 // Reads the whole of a firmware file of at most `maxBytes` into `bytes`; false
 // when there is none to read, the load refused or failed with the HEX reader's
-// boxes (not a regular file, too large, cannot be opened).
-bool ReadFirmwareFile(const std::string& path, size_t maxBytes, std::string& bytes);
+// boxes (not a regular file, cannot be opened) or `tooLargeText` (the HEX reader's
+// "HEX-File too large" unless a format names its own).
+bool ReadFirmwareFile(const std::string& path, size_t maxBytes, std::string& bytes,
+                      const char* tooLargeText = nullptr);
 
 }  // namespace tolvik

@@ -176,6 +176,10 @@ TEST_F(FirmwareReadersTest, RefusedElfFilesLeaveNoTable) {
   elf[phoff + 4 + 3] = 0x7F;
   const std::string outside = dir.Write(
       "outside.elf", {std::string(reinterpret_cast<const char*>(elf.data()), elf.size())}, "");
+  // The whole file is read at once: one byte past 256 MiB is refused before that.
+  const std::string large = dir.Path("large.elf");
+  std::filesystem::copy_file(kFirmware + "/dormex.elf", large);
+  std::filesystem::resize_file(large, 256 * 1024 * 1024 + 1);
   struct Case {
     std::string file;
     std::string box;
@@ -185,6 +189,7 @@ TEST_F(FirmwareReadersTest, RefusedElfFilesLeaveNoTable) {
       {kFirmware + "/arm-big-endian.o", "ELF-File is not 32-bit little-endian ARM"},
       {kFirmware + "/dormex.o", "ELF-File has no loadable data"},
       {outside, "ELF-File segment cannot be read"},
+      {large, "ELF-File too large"},
       {dir.Write("stub.elf",
                  {"\x7F"
                   "ELF"},
