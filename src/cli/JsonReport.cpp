@@ -1,22 +1,19 @@
 #include "cli/JsonReport.h"
 
 #include "platform/Cp1252.h"
-#include "platform/JsonLine.h"
 
 namespace tolvik {
 
-std::string PhaseFiguresJson(const std::vector<PhaseFigures>& phases) {
-  std::string array = "[";
+std::vector<JsonObject> PhaseFiguresJson(const std::vector<PhaseFigures>& phases) {
+  std::vector<JsonObject> objects;
   for (const PhaseFigures& figures : phases) {
-    if (array.size() > 1) array += ',';
-    array += JsonObject()
-                 .Text("phase", PhaseName(figures.phase))
-                 .Number("requests", figures.requests)
-                 .Number("bytes", static_cast<int64_t>(figures.bytes))
-                 .Decimal("seconds", figures.seconds)
-                 .Str();
+    objects.push_back(JsonObject()
+                          .Text("phase", PhaseName(figures.phase))
+                          .Number("requests", figures.requests)
+                          .Number("bytes", static_cast<int64_t>(figures.bytes))
+                          .Decimal("seconds", figures.seconds));
   }
-  return array + "]";
+  return objects;
 }
 
 void JsonReport::LogLine(const std::string& cp1252) {
@@ -54,7 +51,7 @@ void JsonReport::Result(const FlashOutcome& outcome) {
   if (outcome.stopSignal != 0) result.Boolean("interrupted", true);
   if (outcome.outputFailed) result.Boolean("output_failed", true);
   result.Boolean("simulated", outcome.simulated);
-  result.Raw("phases", PhaseFiguresJson(outcome.phases));
+  result.Objects("phases", PhaseFiguresJson(outcome.phases));
   if (outcome.modeledSeconds) result.Decimal("modeled_seconds", *outcome.modeledSeconds);
   Emit(result.Str());
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/FlashReport.h"
+#include "platform/JsonLine.h"
 
 namespace tolvik {
 
@@ -25,7 +26,7 @@ class JsonReport final : public FlashReport {
   std::ostream& out_;
 };
 
-// The figures of the phases as a JSON array.
-std::string PhaseFiguresJson(const std::vector<PhaseFigures>& phases);
+// The figures of the phases as JSON objects.
+std::vector<JsonObject> PhaseFiguresJson(const std::vector<PhaseFigures>& phases);
 
 }  // namespace tolvik

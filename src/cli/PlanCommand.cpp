@@ -69,23 +69,20 @@ void PrintTable(const PlanOptions& o, const DownloadPlan& plan) {
   std::cout.flush();
 }
 
-std::string PlannedPhaseJson(const PlannedPhase& p, const char* name) {
-  return JsonObject()
-      .Text("phase", name)
-      .Number("requests", p.requests)
+// A phase's figures under its name; the total's without one.
+JsonObject PlannedPhaseJson(const PlannedPhase& p, const char* name) {
+  JsonObject figures;
+  if (name) figures.Text("phase", name);
+  return figures.Number("requests", p.requests)
       .Number("bytes", static_cast<int64_t>(p.bytes))
-      .Decimal("seconds", p.ms * kSecondsPerMs)
-      .Str();
+      .Decimal("seconds", p.ms * kSecondsPerMs);
 }
 
 void PrintJson(const PlanOptions& o, const DownloadPlan& plan) {
   const ProjectState& s = projectState;
-  std::string phases = "[";
-  for (const PlannedPhase& p : plan.phases) {
-    if (phases.size() > 1) phases += ',';
-    phases += PlannedPhaseJson(p, PhaseName(p.phase));
-  }
-  phases += "]";
+  std::vector<JsonObject> phases;
+  for (const PlannedPhase& p : plan.phases)
+    phases.push_back(PlannedPhaseJson(p, PhaseName(p.phase)));
   const PlannedPhase total = plan.Total();
   std::cout << JsonObject()
                    .Text("event", "plan")
@@ -94,12 +91,8 @@ void PrintJson(const PlanOptions& o, const DownloadPlan& plan) {
                    .Number("bytes", s.hexByteCount)
                    .Number("records", s.hexRecordCount)
                    .Number("pages", s.usedPageCount)
-                   .Raw("phases", phases)
-                   .Raw("total", JsonObject()
-                                     .Number("requests", total.requests)
-                                     .Number("bytes", static_cast<int64_t>(total.bytes))
-                                     .Decimal("seconds", total.ms * kSecondsPerMs)
-                                     .Str())
+                   .Objects("phases", phases)
+                   .Object("total", PlannedPhaseJson(total, nullptr))
                    .Str()
             << std::endl;
 }

@@ -1,6 +1,7 @@
 #include "station/Station.h"
 
 #include <poll.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* kConnectedPrefix = "Connected to ";
 // The status of a failed download, for a worker that ended without saying more.
 constexpr int kFailedStatus = 1;
+constexpr const char* kUnreadableEvent = "worker sent an unreadable event";
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
@@ -38,6 +40,7 @@ struct Dongle {
   std::string phase;
   bool boardOpen = false;  // a board has begun and not yet reported its result
   bool anyResult = false;
+  bool untrusted = false;  // it sent a line that is no event of a worker
   int exitStatus = 0;
 };
 
@@ -136,46 +139,65 @@ class Station {
   }
 
   void OutLine(size_t i, const std::string& line) {
+    Dongle& d = dongles_[i];
+    // Once a worker has said something the station cannot read, nothing more it
+    // says is believed: its row has ended as a failure.
+    if (d.untrusted) return;
     const std::optional<WorkerEvent> event = ParseWorkerEvent(line);
     if (!event) {
-      Complaint(i, line);
+      Unreadable(i);
       return;
     }
-    Dongle& d = dongles_[i];
-    const std::string kind = event->Event();
+    using Kind = WorkerEvent::Kind;
     // The worker's own count of its boards: the station counts them all at the end.
-    if (kind == "summary") return;
+    if (event->kind == Kind::kSummary) return;
     if (settings_.json) out_ << WithDongle(line, d.serial) << std::endl;
-    if (kind == "log") {
-      const std::string text = event->Text("text");
-      if (text.rfind(kConnectedPrefix, 0) == 0) {
-        d.identity = Trimmed(text.substr(std::string(kConnectedPrefix).size()));
+    switch (event->kind) {
+      case Kind::kLog:
+        if (event->text.rfind(kConnectedPrefix, 0) == 0) {
+          d.identity = Trimmed(event->text.substr(std::string(kConnectedPrefix).size()));
+        }
+        if (!settings_.json) display_.LogLine(i, event->text);
+        break;
+      case Kind::kMessage:
+      case Kind::kError:
+        if (!settings_.json) display_.Complaint(i, event->text);
+        break;
+      case Kind::kProgress:
+        if (!d.boardOpen) OpenBoard(d);
+        d.phase = event->phase;
+        if (!settings_.json) display_.Progress(i, d.phase, event->percent);
+        break;
+      case Kind::kBoard:
+        d.board = event->board;
+        OpenBoard(d);
+        if (!settings_.json) display_.Board(i, d.board);
+        break;
+      case Kind::kWaiting:
+        if (!settings_.json) display_.Waiting(i, event->text);
+        break;
+      case Kind::kResult: {
+        GangBoard b = BoardOf(d);
+        b.status = event->status;
+        b.phase = event->phase;
+        b.bytes = event->bytes;
+        b.seconds = event->seconds;
+        Report(i, b);
+        break;
       }
-      if (!settings_.json) display_.LogLine(i, text);
-    } else if (kind == "message" || kind == "error") {
-      if (!settings_.json) display_.Complaint(i, event->Text("text"));
-    } else if (kind == "progress") {
-      if (!d.boardOpen) OpenBoard(d);
-      d.phase = event->Text("phase");
-      if (!settings_.json)
-        display_.Progress(i, d.phase, static_cast<int>(Number(*event, "percent")));
-    } else if (kind == "board") {
-      d.board = static_cast<uint32_t>(Number(*event, "board"));
-      OpenBoard(d);
-      if (!settings_.json) display_.Board(i, d.board);
-    } else if (kind == "waiting") {
-      if (!settings_.json) display_.Waiting(i, event->Text("for"));
-    } else if (kind == "result") {
-      GangBoard b = BoardOf(d);
-      b.status = static_cast<int>(Number(*event, "status"));
-      b.phase = event->Text("phase");
-      b.bytes = static_cast<uint64_t>(Number(*event, "bytes"));
-      const auto phases = event->lists.find("phases");
-      if (phases != event->lists.end()) {
-        for (const WorkerEvent& p : phases->second) b.seconds += Number(p, "seconds");
-      }
-      Report(i, b);
+      case Kind::kSummary:
+        break;
     }
+  }
+
+  // A line from the worker that is no event it writes: its board ends as a failure
+  // in the phase it had reached, and the worker is asked to stop at its next safe
+  // point, so it starts no further board the station would not believe.
+  void Unreadable(size_t i) {
+    Dongle& d = dongles_[i];
+    d.untrusted = true;
+    EndBoard(i, kFailedStatus, kUnreadableEvent);
+    d.process->Signal(SIGTERM);
   }
 
   size_t Position(const std::string& serial) const {
@@ -183,10 +205,6 @@ class Station {
       if (dongles_[i].serial == serial) return i;
     }
     return dongles_.size();
-  }
-
-  static double Number(const WorkerEvent& event, const char* key) {
-    return event.Number(key).value_or(0);
   }
 
   void OpenBoard(Dongle& d) {
@@ -227,17 +245,24 @@ class Station {
     d.exitStatus = d.process->Wait();
     d.process.reset();
     if (d.anyResult && !d.boardOpen) return;
-    // It ended in the middle of a board, or before any: that board failed, with the
-    // phase it had reached.
+    // It ended in the middle of a board, or before any: that board failed.
+    EndBoard(i, d.exitStatus == 0 ? kFailedStatus : d.exitStatus,
+             "the worker ended without a result (exit " + std::to_string(d.exitStatus) + ")");
+  }
+
+  // The board under way fails with `status`, in the phase it had reached, for the
+  // reason `why`; the station writes its result, as the worker could not.
+  void EndBoard(size_t i, int status, const std::string& why) {
+    Dongle& d = dongles_[i];
     GangBoard b = BoardOf(d);
-    b.status = d.exitStatus == 0 ? kFailedStatus : d.exitStatus;
+    b.status = status;
     b.phase = d.phase;
-    Complaint(i, "the worker ended without a result (exit " + std::to_string(d.exitStatus) + ")");
+    Complaint(i, why);
     if (settings_.json) {
       JsonObject result;
       result.Text("event", "result").Number("status", b.status);
       b.phase.empty() ? result.Null("phase") : result.Text("phase", b.phase);
-      out_ << WithDongle(result.Raw("phases", "[]").Str(), d.serial) << std::endl;
+      out_ << WithDongle(result.Objects("phases", {}).Str(), d.serial) << std::endl;
     }
     Report(i, b);
   }
@@ -263,20 +288,18 @@ class Station {
     bool numbered = false;
     for (const GangBoard& b : boards_) numbered = numbered || b.board > 0;
     if (settings_.json) {
-      std::string failedDongles = "[";
-      int failed = 0;
+      std::vector<std::string> failedDongles;
       for (const GangBoard& b : boards_) {
-        if (b.status == 0) continue;
-        if (failed++ > 0) failedDongles += ',';
-        failedDongles += JsonString(b.serial);
+        if (b.status != 0) failedDongles.push_back(b.serial);
       }
+      const auto failed = static_cast<int64_t>(failedDongles.size());
       out_ << JsonObject()
                   .Text("event", "summary")
                   .Number("status", status)
                   .Number("boards", static_cast<int64_t>(boards_.size()))
                   .Number("passed", static_cast<int64_t>(boards_.size()) - failed)
                   .Number("failed", failed)
-                  .Raw("failed_dongles", failedDongles + "]")
+                  .Texts("failed_dongles", failedDongles)
                   .Str()
            << std::endl;
     } else {

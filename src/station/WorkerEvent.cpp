@@ -1,6 +1,13 @@
+// The station's reader of its workers' JSON lines, on nlohmann-json: the parse is
+// the library's, what an event must hold is ours.
 #include "station/WorkerEvent.h"
 
-#include <cstdlib>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 #include "platform/JsonLine.h"
 
@@ -8,190 +15,162 @@ namespace tolvik {
 
 namespace {
 
-// Reads the object our own JSON writer produces; strict enough to refuse what is
-// not one object, lenient about nothing it needs.
-class FlatReader {
+using Json = nlohmann::json;
+
+constexpr int64_t kHighestPercent = 100;
+constexpr int64_t kHighestStatus = 255;
+
+const std::map<std::string, WorkerEvent::Kind> kKinds = {
+    {"log", WorkerEvent::Kind::kLog},       {"message", WorkerEvent::Kind::kMessage},
+    {"error", WorkerEvent::Kind::kError},   {"progress", WorkerEvent::Kind::kProgress},
+    {"board", WorkerEvent::Kind::kBoard},   {"waiting", WorkerEvent::Kind::kWaiting},
+    {"result", WorkerEvent::Kind::kResult}, {"summary", WorkerEvent::Kind::kSummary},
+};
+
+// The object `line` holds, or a value that is not one: the library keeps the last
+// of a key given twice, the station trusts neither.
+Json ParsedObject(const std::string& line) {
+  std::vector<std::set<std::string>> keys;  // of each object open at the point
+  bool twice = false;
+  const Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) {
+      keys.emplace_back();
+    } else if (event == Json::parse_event_t::object_end) {
+      keys.pop_back();
+    } else if (event == Json::parse_event_t::key && !keys.empty()) {
+      twice = twice || !keys.back().insert(parsed.get<std::string>()).second;
+    }
+    return true;
+  };
+  Json value = Json::parse(line, watch, false);
+  if (twice || !value.is_object()) return Json();
+  return value;
+}
+
+class Members {
  public:
-  explicit FlatReader(const std::string& text) : s_(text) {}
-  bool Line(WorkerEvent& event) { return Object(event) && AtEnd(); }
+  explicit Members(const Json& object) : object_(object) {}
+
+  bool Text(const char* key, std::string& out) const {
+    const auto it = object_.find(key);
+    if (it == object_.end() || !it->is_string()) return false;
+    out = it->get<std::string>();
+    return true;
+  }
+  // A text, or null for none.
+  bool TextOrNull(const char* key, std::string& out) const {
+    const auto it = object_.find(key);
+    if (it != object_.end() && it->is_null()) return true;
+    return Text(key, out);
+  }
+  // A whole number the worker wrote as one (never 1e2 or 100.0), from `low` to `high`.
+  template <typename T>
+  bool Whole(const char* key, int64_t low, uint64_t high, T& out) const {
+    const auto it = object_.find(key);
+    if (it == object_.end() || !it->is_number_integer()) return false;
+    if (it->is_number_unsigned()) {
+      const uint64_t value = it->get<uint64_t>();
+      if (value > high || (low > 0 && value < static_cast<uint64_t>(low))) return false;
+      out = static_cast<T>(value);
+      return true;
+    }
+    const int64_t value = it->get<int64_t>();
+    if (value < low || (value >= 0 && static_cast<uint64_t>(value) > high)) return false;
+    out = static_cast<T>(value);
+    return true;
+  }
+  bool Seconds(const char* key, double& out) const {
+    const auto it = object_.find(key);
+    if (it == object_.end() || !it->is_number()) return false;
+    const double value = it->get<double>();
+    if (!std::isfinite(value) || value < 0) return false;
+    out = value;
+    return true;
+  }
+  bool Has(const char* key) const { return object_.contains(key); }
+  bool BooleanIfAny(const char* key) const { return !Has(key) || object_.at(key).is_boolean(); }
 
  private:
-  bool Object(WorkerEvent& event) {
-    if (!Take('{')) return false;
-    if (Take('}')) return true;
-    do {
-      std::string key;
-      if (!String(key) || !Take(':')) return false;
-      if (!Member(key, event)) return false;
-    } while (Take(','));
-    return Take('}');
-  }
-
-  // An array of objects; anything else in it makes it one to pass over.
-  bool Objects(std::vector<WorkerEvent>& items) {
-    const size_t start = at_;
-    ++at_;
-    if (Take(']')) return true;
-    do {
-      Blanks();
-      if (at_ >= s_.size() || s_[at_] != '{') {
-        at_ = start;
-        items.clear();
-        return Skip();
-      }
-      items.emplace_back();
-      if (!Object(items.back())) return false;
-    } while (Take(','));
-    return Take(']');
-  }
-
-  void Blanks() {
-    while (at_ < s_.size() && (s_[at_] == ' ' || s_[at_] == '\t' || s_[at_] == '\r')) ++at_;
-  }
-  bool Take(char c) {
-    Blanks();
-    if (at_ < s_.size() && s_[at_] == c) {
-      ++at_;
-      return true;
-    }
-    return false;
-  }
-  bool AtEnd() {
-    Blanks();
-    return at_ == s_.size();
-  }
-
-  bool Member(const std::string& key, WorkerEvent& event) {
-    Blanks();
-    if (at_ >= s_.size()) return false;
-    const char c = s_[at_];
-    if (c == '"') {
-      std::string text;
-      if (!String(text)) return false;
-      event.texts[key] = text;
-      return true;
-    }
-    if (c == '-' || (c >= '0' && c <= '9')) {
-      const char* begin = s_.c_str() + at_;
-      char* end = nullptr;
-      const double value = std::strtod(begin, &end);
-      if (end == begin) return false;
-      at_ += static_cast<size_t>(end - begin);
-      event.numbers[key] = value;
-      return true;
-    }
-    if (c == '[') return Objects(event.lists[key]);
-    return Skip();
-  }
-
-  // A value the station does not keep: nested arrays and objects, true, false, null.
-  bool Skip() {
-    Blanks();
-    int depth = 0;
-    while (at_ < s_.size()) {
-      const char c = s_[at_];
-      if (c == '"') {
-        std::string ignored;
-        if (!String(ignored)) return false;
-      } else if (c == '[' || c == '{') {
-        ++depth;
-        ++at_;
-      } else if (c == ']' || c == '}') {
-        if (depth == 0) return true;
-        --depth;
-        ++at_;
-      } else if (c == ',' && depth == 0) {
-        return true;
-      } else {
-        ++at_;
-      }
-    }
-    return false;
-  }
-
-  bool String(std::string& out) {
-    Blanks();
-    if (at_ >= s_.size() || s_[at_] != '"') return false;
-    ++at_;
-    while (at_ < s_.size()) {
-      const char c = s_[at_++];
-      if (c == '"') return true;
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (at_ >= s_.size()) return false;
-      const char e = s_[at_++];
-      switch (e) {
-        case 'n':
-          out += '\n';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
-        case 'u': {
-          if (at_ + 4 > s_.size()) return false;
-          const unsigned long cp = std::strtoul(s_.substr(at_, 4).c_str(), nullptr, 16);
-          at_ += 4;
-          AppendUtf8(out, static_cast<uint32_t>(cp));
-          break;
-        }
-        default:
-          out += e;  // '"', '\\', '/'
-      }
-    }
-    return false;
-  }
-
-  static void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
-  const std::string& s_;
-  size_t at_ = 0;
+  const Json& object_;
 };
+
+// The phases of a result, their seconds summed.
+bool PhaseSeconds(const Json& phases, double& total) {
+  if (!phases.is_array()) return false;
+  total = 0;
+  for (const Json& phase : phases) {
+    if (!phase.is_object()) return false;
+    const Members m(phase);
+    std::string name;
+    uint64_t count = 0;
+    double seconds = 0;
+    if (!m.Text("phase", name) || !m.Whole("requests", 0, UINT32_MAX, count) ||
+        !m.Whole("bytes", 0, UINT64_MAX, count) || !m.Seconds("seconds", seconds))
+      return false;
+    total += seconds;
+  }
+  return std::isfinite(total);
+}
+
+bool ReadResult(const Json& object, WorkerEvent& event) {
+  const Members m(object);
+  if (!m.Whole("status", 0, kHighestStatus, event.status) || !m.TextOrNull("phase", event.phase))
+    return false;
+  if (m.Has("bytes") && !m.Whole("bytes", 0, UINT32_MAX, event.bytes)) return false;
+  double ignored = 0;
+  for (const char* key : {"seconds", "modeled_seconds"}) {
+    if (m.Has(key) && !m.Seconds(key, ignored)) return false;
+  }
+  for (const char* key : {"simulated", "interrupted", "output_failed"}) {
+    if (!m.BooleanIfAny(key)) return false;
+  }
+  return PhaseSeconds(object.contains("phases") ? object.at("phases") : Json(), event.seconds);
+}
+
+bool ReadMembers(const Json& object, WorkerEvent& event) {
+  const Members m(object);
+  uint64_t count = 0;
+  switch (event.kind) {
+    case WorkerEvent::Kind::kLog:
+    case WorkerEvent::Kind::kMessage:
+    case WorkerEvent::Kind::kError:
+      return m.Text("text", event.text);
+    case WorkerEvent::Kind::kProgress:
+      return m.Text("phase", event.phase) && m.Whole("percent", 0, kHighestPercent, event.percent);
+    case WorkerEvent::Kind::kBoard:
+      return m.Whole("board", 1, UINT32_MAX, event.board);
+    case WorkerEvent::Kind::kWaiting:
+      return m.Text("for", event.text);
+    case WorkerEvent::Kind::kResult:
+      return ReadResult(object, event);
+    case WorkerEvent::Kind::kSummary:
+      return m.Whole("status", 0, kHighestStatus, event.status) &&
+             m.Whole("passed", 0, UINT32_MAX, count) && m.Whole("failed", 0, UINT32_MAX, count);
+  }
+  return false;
+}
 
 }  // namespace
 
-std::string WorkerEvent::Text(const std::string& key) const {
-  const auto it = texts.find(key);
-  return it == texts.end() ? std::string() : it->second;
-}
-
-std::optional<double> WorkerEvent::Number(const std::string& key) const {
-  const auto it = numbers.find(key);
-  if (it == numbers.end()) return std::nullopt;
-  return it->second;
-}
-
 std::optional<WorkerEvent> ParseWorkerEvent(const std::string& line) {
+  if (line.find('\r') != std::string::npos) return std::nullopt;
+  const Json object = ParsedObject(line);
+  if (!object.is_object()) return std::nullopt;
+  std::string kind;
+  if (!Members(object).Text("event", kind)) return std::nullopt;
+  const auto known = kKinds.find(kind);
+  if (known == kKinds.end()) return std::nullopt;
   WorkerEvent event;
-  if (!FlatReader(line).Line(event)) return std::nullopt;
+  event.kind = known->second;
+  if (!ReadMembers(object, event)) return std::nullopt;
   return event;
 }
 
 std::string WithDongle(const std::string& line, const std::string& serial) {
+  // The worker's own bytes stay as they are; only the member goes in front.
   const size_t brace = line.find('{');
-  const std::string member = JsonString("dongle") + ":" + JsonString(serial);
   if (brace == std::string::npos) return line;
+  const std::string member = JsonString("dongle") + ":" + JsonString(serial);
   const bool empty = line.find_first_not_of(" \t", brace + 1) == line.find('}', brace);
   return line.substr(0, brace + 1) + member + (empty ? "" : ",") + line.substr(brace + 1);
 }

@@ -1,28 +1,33 @@
 #pragma once
-#include <map>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace tolvik {
 
-// One line a worker wrote with --json, as the station needs it: the members that
-// hold a text, a number, or an array of objects (the figures of the phases); other
-// values are passed over.
+// One line a worker wrote with --json, as the station needs it. Only the events
+// `tolvik flash --json` writes are events here, each with the members the station
+// reads, of the kind and within the range the worker writes them.
 struct WorkerEvent {
-  std::map<std::string, std::string> texts;  // decoded, UTF-8
-  std::map<std::string, double> numbers;
-  std::map<std::string, std::vector<WorkerEvent>> lists;
-
-  std::string Event() const { return Text("event"); }
-  std::string Text(const std::string& key) const;
-  std::optional<double> Number(const std::string& key) const;
+  enum class Kind { kLog, kMessage, kError, kProgress, kBoard, kWaiting, kResult, kSummary };
+  Kind kind = Kind::kLog;
+  std::string text;    // log, message, error: the text; waiting: what it waits for (UTF-8)
+  std::string phase;   // progress, result; empty for a result before any phase
+  int percent = 0;     // progress: 0 to 100
+  uint32_t board = 0;  // board: from 1
+  int status = 0;      // result: the worker's exit status, 0 to 255
+  uint64_t bytes = 0;  // result: bytes programmed
+  double seconds = 0;  // result: the seconds of its phases together
 };
 
-// nullopt when `line` is not one JSON object.
+// nullopt when `line` is not one such event: not one JSON object, not UTF-8, a
+// member twice, an event of another kind, a member missing, of another type or out
+// of its range (a percent of 1e10 or 810, a negative board or byte count), or a
+// carriage return anywhere (a worker ends its lines with a line feed alone).
 std::optional<WorkerEvent> ParseWorkerEvent(const std::string& line);
 
-// The worker's line with "dongle": SERIAL put first, for the station's own stream.
+// The worker's line with "dongle": SERIAL put first, for the station's own stream;
+// `line` is one the reader accepted.
 std::string WithDongle(const std::string& line, const std::string& serial);
 
 }  // namespace tolvik

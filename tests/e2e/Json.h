@@ -1,17 +1,16 @@
 #pragma once
-#include <cctype>
 #include <cstdint>
 #include <map>
-#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace tolvik::e2e {
 
-// A small strict JSON reader for the tests of the machine-readable output, kept
-// apart from the program's own writer so that a fault there cannot hide by being
-// mirrored here.
+// The machine-readable output as the tests look at it: a JSON value read by
+// nlohmann-json, strict about what it accepts.
 struct JsonValue {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject } kind = Kind::kNull;
   bool boolean = false;
@@ -29,166 +28,44 @@ struct JsonValue {
 class JsonReader {
  public:
   // The value `text` holds and nothing else; nothing when it is not exactly one
-  // well-formed JSON value.
+  // well-formed JSON value, or an object in it names a key twice (a writer's fault).
   static std::optional<JsonValue> Parse(const std::string& text) {
-    JsonReader reader(text);
-    JsonValue value;
-    if (!reader.Value(value)) return std::nullopt;
-    reader.Blanks();
-    if (reader.at_ != text.size()) return std::nullopt;
-    return value;
+    using Json = nlohmann::json;
+    std::vector<std::set<std::string>> keys;
+    bool twice = false;
+    const Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
+      if (event == Json::parse_event_t::object_start) keys.emplace_back();
+      if (event == Json::parse_event_t::object_end) keys.pop_back();
+      if (event == Json::parse_event_t::key && !keys.empty())
+        twice = twice || !keys.back().insert(parsed.get<std::string>()).second;
+      return true;
+    };
+    const Json json = Json::parse(text, watch, false);
+    if (json.is_discarded() || twice) return std::nullopt;
+    return From(json);
   }
 
  private:
-  explicit JsonReader(const std::string& text) : s_(text) {}
-
-  void Blanks() {
-    while (at_ < s_.size() &&
-           (s_[at_] == ' ' || s_[at_] == '\t' || s_[at_] == '\n' || s_[at_] == '\r'))
-      ++at_;
-  }
-  bool Take(char c) {
-    Blanks();
-    if (at_ < s_.size() && s_[at_] == c) {
-      ++at_;
-      return true;
-    }
-    return false;
-  }
-  bool Word(const char* word) {
-    const std::string w = word;
-    if (s_.compare(at_, w.size(), w) != 0) return false;
-    at_ += w.size();
-    return true;
-  }
-
-  bool Value(JsonValue& v) {
-    Blanks();
-    if (at_ >= s_.size()) return false;
-    const char c = s_[at_];
-    if (c == '{') return Object(v);
-    if (c == '[') return Array(v);
-    if (c == '"') {
+  static JsonValue From(const nlohmann::json& json) {
+    JsonValue v;
+    if (json.is_boolean()) {
+      v.kind = JsonValue::Kind::kBool;
+      v.boolean = json.get<bool>();
+    } else if (json.is_number()) {
+      v.kind = JsonValue::Kind::kNumber;
+      v.number = json.get<double>();
+    } else if (json.is_string()) {
       v.kind = JsonValue::Kind::kString;
-      return String(v.text);
+      v.text = json.get<std::string>();
+    } else if (json.is_array()) {
+      v.kind = JsonValue::Kind::kArray;
+      for (const nlohmann::json& item : json) v.items.push_back(From(item));
+    } else if (json.is_object()) {
+      v.kind = JsonValue::Kind::kObject;
+      for (const auto& [key, value] : json.items()) v.members[key] = From(value);
     }
-    if (Word("true")) {
-      v.kind = JsonValue::Kind::kBool;
-      v.boolean = true;
-      return true;
-    }
-    if (Word("false")) {
-      v.kind = JsonValue::Kind::kBool;
-      return true;
-    }
-    if (Word("null")) return true;
-    return Number(v);
+    return v;
   }
-
-  bool Object(JsonValue& v) {
-    v.kind = JsonValue::Kind::kObject;
-    ++at_;
-    if (Take('}')) return true;
-    do {
-      std::string key;
-      Blanks();
-      if (at_ >= s_.size() || s_[at_] != '"' || !String(key) || !Take(':')) return false;
-      if (v.members.count(key)) return false;  // a key twice is a writer's fault
-      if (!Value(v.members[key])) return false;
-    } while (Take(','));
-    return Take('}');
-  }
-
-  bool Array(JsonValue& v) {
-    v.kind = JsonValue::Kind::kArray;
-    ++at_;
-    if (Take(']')) return true;
-    do {
-      v.items.emplace_back();
-      if (!Value(v.items.back())) return false;
-    } while (Take(','));
-    return Take(']');
-  }
-
-  bool Number(JsonValue& v) {
-    const size_t start = at_;
-    if (at_ < s_.size() && s_[at_] == '-') ++at_;
-    const size_t digits = at_;
-    while (at_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[at_]))) ++at_;
-    if (at_ == digits || (s_[digits] == '0' && at_ - digits > 1)) return false;
-    if (at_ < s_.size() && s_[at_] == '.') {
-      const size_t fraction = ++at_;
-      while (at_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[at_]))) ++at_;
-      if (at_ == fraction) return false;
-    }
-    v.kind = JsonValue::Kind::kNumber;
-    v.number = std::stod(s_.substr(start, at_ - start));
-    return true;
-  }
-
-  static void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
-  bool String(std::string& out) {
-    ++at_;  // the opening quote
-    while (at_ < s_.size()) {
-      const unsigned char c = static_cast<unsigned char>(s_[at_++]);
-      if (c == '"') return true;
-      if (c < 0x20) return false;  // control characters must be escaped
-      if (c != '\\') {
-        out += static_cast<char>(c);
-        continue;
-      }
-      if (at_ >= s_.size()) return false;
-      const char e = s_[at_++];
-      switch (e) {
-        case '"':
-        case '\\':
-        case '/':
-          out += e;
-          break;
-        case 'n':
-          out += '\n';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
-        case 'u': {
-          if (at_ + 4 > s_.size()) return false;
-          const std::string hex = s_.substr(at_, 4);
-          if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
-          AppendUtf8(out, static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
-          at_ += 4;
-          break;
-        }
-        default:
-          return false;
-      }
-    }
-    return false;
-  }
-
-  const std::string& s_;
-  size_t at_ = 0;
 };
 
 // Every line of `text` as a JSON value; a line that is not one JSON value becomes

@@ -17,10 +17,13 @@ TEST(JsonLine, StringsAreEscapedAndAlwaysUtf8) {
       {"Can\u00B4t \u20AC \U0001F600", "\"Can\u00B4t \u20AC \U0001F600\""},
       // A file name need not be UTF-8; the stream must be.
       {"bad\xB4name", "\"bad\uFFFDname\""},
-      {"\xE2\x82", "\"\uFFFD\uFFFD\""},
+      {"\xE2\x82", "\"\uFFFD\""},        // a sequence cut short: one replacement
       {"\xC0\xAF", "\"\uFFFD\uFFFD\""},  // an overlong '/'
   };
-  for (const Case& c : cases) EXPECT_EQ(JsonString(c.in), c.json) << c.in;
+  for (const Case& c : cases) {
+    EXPECT_EQ(JsonString(c.in), c.json) << c.in;
+    EXPECT_EQ(JsonObject().Text("t", c.in).Str(), "{\"t\":" + c.json + "}") << c.in;
+  }
 }
 
 TEST(JsonLine, ObjectsListTheirMembersInOrder) {
@@ -30,10 +33,14 @@ TEST(JsonLine, ObjectsListTheirMembersInOrder) {
                 .Decimal("seconds", 2.0804)
                 .Boolean("ok", false)
                 .Null("phase")
-                .Raw("phases", "[]")
+                .Objects("phases", {JsonObject().Decimal("seconds", 0.0456), JsonObject()})
+                .Object("total", JsonObject().Number("bytes", 1))
+                .Texts("failed_dongles", {"90477967", "90477968"})
+                .Objects("none", {})
                 .Str(),
-            "{\"event\":\"result\",\"status\":-1,\"seconds\":2.080,\"ok\":false,\"phase\":null,"
-            "\"phases\":[]}");
+            "{\"event\":\"result\",\"status\":-1,\"seconds\":2.08,\"ok\":false,\"phase\":null,"
+            "\"phases\":[{\"seconds\":0.046},{}],\"total\":{\"bytes\":1},"
+            "\"failed_dongles\":[\"90477967\",\"90477968\"],\"none\":[]}");
   EXPECT_EQ(JsonObject().Str(), "{}");
 }
 
