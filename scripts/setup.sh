@@ -26,7 +26,7 @@ done
 # files the build makes.
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libftdi1-dev libcli11-dev \
 libgtest-dev libgmock-dev libbenchmark-dev binutils python3 umockdev libumockdev-dev \
-nlohmann-json3-dev binutils-arm-none-eabi man-db zsh fish appstream"
+nlohmann-json3-dev libgcrypt20-dev binutils-arm-none-eabi man-db zsh fish appstream"
 
 missing=""
 for p in $PACKAGES; do
