@@ -10,6 +10,7 @@
 
 #include "cli/Cli.h"
 #include "cli/FlashOptions.h"
+#include "image/Targets.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/JsonLine.h"
@@ -21,7 +22,6 @@ namespace tolvik {
 namespace {
 
 constexpr const char* kConnectedPrefix = "Connected to ";
-constexpr size_t kChecksumWordOffset = 0x14;
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');

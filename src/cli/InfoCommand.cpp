@@ -12,6 +12,7 @@
 #include "cli/FileLoad.h"
 #include "image/FirmwareFormat.h"
 #include "image/ImageChecksum.h"
+#include "image/Targets.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "state/ProjectState.h"
@@ -131,7 +132,8 @@ CommandAction AddInfoCommand(CLI::App& app) {
       ->check(CLI::IsMember({"i2c", "lin"}))
       ->default_str("i2c");
   command->add_flag("--small-flash", options->smallFlash,
-                    "LIN: the target has the smaller flash (124 pages up to 0x8F7FF)");
+                    Format("LIN: the target has the smaller flash (%u pages up to 0x%X)",
+                           kLin5510Target.Pages(), kLin5510Target.flashLast));
   AddBaseOption(*command, options->binaryBase);
   return [options] { return ShowInfo(*options); };
 }

@@ -6,25 +6,21 @@
 #include "image/ImageChecksum.h"
 #include "image/LoadFault.h"
 #include "image/RecordTable.h"
+#include "image/Targets.h"
 #include "platform/Format.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {
 
-// Highest address each download accepts for programming.
-constexpr uint32_t kI2cLastAddress = 0x0F7FF;
-constexpr uint32_t kLinLastAddressSmallFlash = 0x877FF;
-constexpr uint32_t kLinLastAddressLargeFlash = 0x977FF;
 // Page 0 of the LIN flash holds the checksum word at 0x80014.
 constexpr uint32_t kLinPageZeroEnd = kLinFlashBase + kPageBytes;
 
 bool ExceedsFlash(uint8_t variant) {
   const ProjectState& s = projectState;
-  if (variant != kLinVariant) return s.lastAddress > kI2cLastAddress;
-  if (s.largeFlash == 0) return s.lastAddress > kLinLastAddressSmallFlash;
-  if (s.largeFlash == 1) return s.lastAddress > kLinLastAddressLargeFlash;
-  return false;
+  // A LIN flash size Start never named sets no limit.
+  if (variant == kLinVariant && s.largeFlash != 0 && s.largeFlash != 1) return false;
+  return s.lastAddress > TargetOf(variant, s.largeFlash).downloadLast;
 }
 
 // True when some record of the loaded table satisfies `test` with its address.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/Targets.h"
 #include "link/LinFrames.h"
 
 namespace tolvik {
@@ -16,11 +17,10 @@ inline constexpr uint8_t kLinCommandWrite = 0x57;   // 'W'
 inline constexpr uint8_t kLinCommandVerify = 0x56;  // 'V'
 
 // Page 0 of the LIN flash.
-inline constexpr uint32_t kLinFirstPageAddress = 0x80000;
+inline constexpr uint32_t kLinFirstPageAddress = kLinFlashBase;
 // The target takes this address with a count of 0 as "erase the whole flash".
 inline constexpr uint32_t kLinMassEraseAddress = 0x08000000;
-// The image checksum word (offset 0x14) and the bytes its write command announces.
-inline constexpr uint32_t kChecksumWordAddress = kLinFirstPageAddress + 0x14;
+// The bytes the write command of the image checksum word announces.
 inline constexpr uint32_t kChecksumWriteBytes = 8;
 
 inline constexpr size_t kDataBlockBytes = 10;  // PID, 8 data bytes, checksum

@@ -6,9 +6,6 @@
 namespace tolvik {
 namespace {
 
-// The image checksum lives in the word at offset 0x14 of the LIN image.
-constexpr uint32_t kChecksumWordOffset = 0x14;
-constexpr uint32_t kChecksumWordAddress = kLinFlashBase + kChecksumWordOffset;
 constexpr uint32_t kChecksumWordBytes = 4;
 constexpr uint32_t kHalfwordsPerPage = kPageBytes / 2;
 

@@ -15,11 +15,6 @@ namespace {
 // The last slot of the table is kept for the terminator that ends every load.
 constexpr size_t kUsableRecordSlots = kHexRecordSlots - 1;
 
-// Highest byte address each flash accepts; the LIN download checks its own limits.
-constexpr uint32_t kI2cLastFlashAddress = 0x0F7FF;
-constexpr uint32_t kLinSmallLastFlashAddress = 0x8F7FF;
-constexpr uint32_t kLinLargeLastFlashAddress = 0x977FF;
-
 // Where the next record goes, and what the load has gathered so far.
 struct LoadCursor {
   size_t slot = 0;
@@ -54,9 +49,9 @@ void WriteTerminator(size_t slot) {
 
 size_t SlotsFor(uint32_t bytes) { return (bytes + kHexRecordDataBytes - 1) / kHexRecordDataBytes; }
 
+// The end of the flash window; each download checks its own limit besides.
 uint32_t LastFlashAddress() {
-  if (!IsLin()) return kI2cLastFlashAddress;
-  return projectState.largeFlash == 0 ? kLinSmallLastFlashAddress : kLinLargeLastFlashAddress;
+  return TargetOf(projectState.linVariant, projectState.largeFlash).flashLast;
 }
 
 }  // namespace

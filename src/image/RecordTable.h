@@ -1,12 +1,9 @@
 #pragma once
 #include <cstdint>
 
-namespace tolvik {
+#include "image/Targets.h"
 
-// The LIN flash window that FlashImage and PageMap describe, and the block boundary
-// inside it that one record must not straddle.
-inline constexpr uint32_t kLinFlashBase = 0x80000;
-inline constexpr uint32_t kLinBlockBoundary = 0x90000;
+namespace tolvik {
 
 // Slot addresses are three bytes: nothing at or above 16 MB can be placed.
 inline constexpr uint64_t kAddressFieldEnd = 0x1000000;

@@ -1,21 +1,21 @@
-#include "sim/NorFlash.h"
+#include "image/Targets.h"
 #include "sim/Simulator.h"
 
 namespace tolvik {
 
+// The simulated target's flash is the flash of the real one: the same window, from
+// the table every download reads.
 namespace {
-constexpr uint32_t kLinFlashBase = 0x80000;
-constexpr uint32_t kI2cFlashBase = 0;
-constexpr uint32_t kSmallFlashBytes = 124 * sim::kFlashPageBytes;  // 63,488
-constexpr uint32_t kLargeFlashBytes = 188 * sim::kFlashPageBytes;  // 96,256
+const TargetFacts& SimTarget(SimVariant variant, SimCpu cpu) {
+  if (variant == SimVariant::kI2c) return kI2cTarget;
+  return cpu == SimCpu::k5512 ? kLin5512Target : kLin5510Target;
+}
 }  // namespace
 
-uint32_t SimFlashBase(SimVariant variant) {
-  return variant == SimVariant::kLin ? kLinFlashBase : kI2cFlashBase;
-}
+uint32_t SimFlashBase(SimVariant variant) { return SimTarget(variant, SimCpu::k5512).flashFirst; }
 
 uint32_t SimFlashSize(SimVariant variant, SimCpu cpu) {
-  return variant == SimVariant::kLin && cpu == SimCpu::k5512 ? kLargeFlashBytes : kSmallFlashBytes;
+  return SimTarget(variant, cpu).FlashBytes();
 }
 
 }  // namespace tolvik

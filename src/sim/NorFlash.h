@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "state/ProjectState.h"
+
 namespace tolvik::sim {
 
-inline constexpr uint32_t kFlashPageBytes = 512;
+inline constexpr uint32_t kFlashPageBytes = kPageBytes;
 inline constexpr uint8_t kErasedByte = 0xFF;
 
 // A NOR flash window: erasing sets whole pages to 0xFF, programming can only clear
