@@ -14,9 +14,10 @@ LAYERS = [
     ["image", "link", "settings"],
     ["download", "sim"],
     ["link/backends"],
-    ["app", "station"],
-    ["cli"],
-    ["qt"],
+    ["app", "report"],
+    ["session", "plan"],
+    ["station"],
+    ["cli", "qt"],
 ]
 
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}

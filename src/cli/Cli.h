@@ -1,5 +1,6 @@
 #pragma once
-#include "cli/Terminal.h"
+#include "report/Terminal.h"
+#include "session/ExitStatus.h"
 
 namespace tolvik {
 
@@ -7,11 +8,5 @@ namespace tolvik {
 int RunCli(int argc, char** argv);
 // The same for a terminal of known traits (the first asks the process).
 int RunCli(int argc, char** argv, const TerminalTraits& terminal);
-
-// Exit statuses of every command.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitNotConnected = 3;
 
 }  // namespace tolvik

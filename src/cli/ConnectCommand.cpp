@@ -4,9 +4,9 @@
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "cli/DongleCommand.h"
-#include "cli/FailureReason.h"
 #include "platform/Cp1252.h"
+#include "session/DongleCommand.h"
+#include "session/FailureReason.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {

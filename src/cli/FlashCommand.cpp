@@ -2,16 +2,16 @@
 #include <iostream>
 #include <memory>
 
-#include "cli/BaseOption.h"
-#include "cli/BoardLoop.h"
-#include "cli/BoardRecord.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "cli/DongleSession.h"
-#include "cli/FlashRun.h"
-#include "cli/GangFlash.h"
-#include "cli/StationOptions.h"
+#include "session/BaseOption.h"
+#include "session/DongleSession.h"
+#include "session/FlashRun.h"
 #include "state/ProjectState.h"
+#include "station/BoardLoop.h"
+#include "station/BoardRecord.h"
+#include "station/GangFlash.h"
+#include "station/StationOptions.h"
 #include "station/StationParent.h"
 
 namespace tolvik {

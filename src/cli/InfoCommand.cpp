@@ -5,16 +5,16 @@
 #include <memory>
 #include <string>
 
-#include "cli/BaseOption.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "cli/ConsoleView.h"
-#include "cli/FileLoad.h"
 #include "image/FirmwareFormat.h"
 #include "image/ImageChecksum.h"
 #include "image/Targets.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
+#include "report/ConsoleView.h"
+#include "session/BaseOption.h"
+#include "session/FileLoad.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -61,7 +61,7 @@ std::string FileTypeLine(const InfoOptions& options, bool lin) {
   if (!lin) {
     line += format == FirmwareFormat::kIntelHex ? ", base records ignored"
                                                 : ", low 16 bits of each address";
-    line += " (I2C: 0x80000 is flash offset 0)";
+    line += Format(" (I2C: 0x%X is flash offset 0)", kI2cBusWindowFirst);
   }
   return line + '\n';
 }

@@ -5,17 +5,17 @@
 #include <memory>
 #include <string>
 
-#include "cli/BaseOption.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "cli/ConsoleView.h"
-#include "cli/DownloadPlan.h"
-#include "cli/FileLoad.h"
-#include "cli/FlashFlags.h"
-#include "cli/StartValues.h"
+#include "plan/DownloadPlan.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/JsonLine.h"
+#include "report/ConsoleView.h"
+#include "session/BaseOption.h"
+#include "session/FileLoad.h"
+#include "session/FlashFlags.h"
+#include "session/StartValues.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {

@@ -3,8 +3,8 @@
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "cli/DongleCommand.h"
-#include "cli/FailureReason.h"
+#include "session/DongleCommand.h"
+#include "session/FailureReason.h"
 
 namespace tolvik {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/Cli.h"
-#include "cli/DongleOptions.h"
-#include "cli/DongleSession.h"
 #include "qt/MainWindow.h"
 #include "qt/ProgramIcon.h"
 #include "qt/ScreenshotTour.h"
 #include "qt/TerminateSignal.h"
+#include "session/DongleOptions.h"
+#include "session/DongleSession.h"
+#include "session/ExitStatus.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {

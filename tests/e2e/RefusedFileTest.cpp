@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "app/DownloaderDialog.h"
-#include "cli/DongleSession.h"
 #include "e2e/HexImage.h"
 #include "e2e/RunTolvik.h"
 #include "e2e/ScratchDir.h"
 #include "platform/MessageBox.h"
+#include "session/DongleSession.h"
 #include "state/ProjectState.h"
 #include "support/RecordingView.h"
 

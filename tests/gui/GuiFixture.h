@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/DongleSession.h"
 #include "qt/MainWindow.h"
+#include "session/DongleSession.h"
 #include "state/ProjectState.h"
 
 // Readable failure messages for Qt's texts.

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/FlashPhase.h"
+
+namespace tolvik {
+
+// What one phase of a flash took: requests written to the dongle, their bytes, and
+// the time on the active clock (the modelled time when the simulator runs instantly).
+struct PhaseFigures {
+  FlashPhase phase = FlashPhase::kConnect;
+  uint32_t requests = 0;
+  uint64_t bytes = 0;
+  double seconds = 0;
+};
+
+// How `tolvik flash` ended.
+struct FlashOutcome {
+  int status = 0;
+  // The phase the command ended in: on a failure the one that failed. None when
+  // the command failed before it could connect (its options or files).
+  std::optional<FlashPhase> phase;
+  // The download itself, from loading the file to its last answer: the bytes
+  // programmed (0 when programming is off) and the time taken.
+  uint64_t bytesWritten = 0;
+  double seconds = 0;
+  std::vector<PhaseFigures> phases;
+  // The simulator's modelled time, when --sim-time asks for it.
+  std::optional<double> modeledSeconds;
+  // The signal (SIGINT, SIGTERM) that stopped the flash in `phase`; 0 when none did.
+  int stopSignal = 0;
+  // The dongle was the simulator.
+  bool simulated = false;
+  // The download went well, but a file the options asked for (--trace,
+  // --sim-flash-out) could not be written; the command has said which.
+  bool outputFailed = false;
+};
+
+// Where a flash reports to: the terminal or the JSON stream. Texts from the core
+// arrive as Windows-1252, the command's own errors as UTF-8.
+class FlashReport {
+ public:
+  virtual ~FlashReport() = default;
+  virtual void LogLine(const std::string& cp1252) = 0;
+  virtual void MessageBox(const std::string& cp1252) = 0;
+  // Called when the phase or its whole percentage changes; a phase begins at 0.
+  virtual void Progress(FlashPhase phase, int percent) = 0;
+  virtual void CommandError(const std::string& utf8) = 0;
+  virtual void Result(const FlashOutcome& outcome) = 0;
+};
+
+}  // namespace tolvik

@@ -1,0 +1,57 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/FlashReport.h"
+
+namespace tolvik {
+
+class RequestCounter;
+
+// Follows a flash through what the main window is shown: the command begins
+// connect, load and run; the sequences' own log lines open the other phases; the
+// progress bar's range and position give the percentage of the phase under way.
+// Reports log lines, message boxes and every change of phase or whole percentage,
+// and keeps the figures of each phase.
+class FlashTracker {
+ public:
+  explicit FlashTracker(FlashReport& report) : report_(report) {}
+
+  // From here on each phase's requests are counted on `counter`.
+  void CountRequestsOn(const RequestCounter& counter) { counter_ = &counter; }
+
+  // The command begins a phase of its own; the phase before it has ended well.
+  void Begin(FlashPhase phase);
+  // The phase under way has ended well: its bar is full.
+  void CompletePhase();
+  // No more phases follow: the last one's figures are taken.
+  void Stop();
+  // The next board begins: nothing of the one before is kept.
+  void Restart();
+
+  void OnLogLine(const std::string& cp1252);
+  void OnMessageBox(const std::string& cp1252);
+  void OnProgress(int lower, int upper, int position);
+
+  std::optional<FlashPhase> Phase() const { return phase_; }
+  const std::vector<PhaseFigures>& Figures() const { return figures_; }
+
+ private:
+  void SwitchTo(FlashPhase phase);
+  void TakeFigures();
+  void ReportPercent(int percent);
+
+  FlashReport& report_;
+  const RequestCounter* counter_ = nullptr;
+  std::optional<FlashPhase> phase_;
+  int percent_ = 0;
+  // The phase's bar has been put at its start: from here its moves are progress.
+  bool barAtStart_ = false;
+  std::vector<PhaseFigures> figures_;
+  uint32_t phaseStartMs_ = 0;
+  uint32_t phaseStartRequests_ = 0;
+  uint64_t phaseStartBytes_ = 0;
+};
+
+}  // namespace tolvik

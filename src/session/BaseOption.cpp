@@ -1,0 +1,55 @@
+#include "session/BaseOption.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "image/FirmwareFormat.h"
+
+namespace tolvik {
+namespace {
+
+std::optional<uint32_t> ParseAddress(const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+  if (digits.empty() || digits.find_first_not_of(allowed) != std::string::npos) return {};
+  errno = 0;
+  const unsigned long long value = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
+  if (errno == ERANGE || value > UINT32_MAX) return {};
+  return static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+void AddBaseOption(CLI::App& command, std::optional<uint32_t>& base) {
+  command
+      .add_option_function<std::string>(
+          "--base",
+          [&base](const std::string& text) {
+            base = ParseAddress(text);
+            if (!base) throw CLI::ValidationError("--base", "not an address: " + text);
+          },
+          "FILE is a raw binary that begins at ADDRESS (0x80000 or 524288); required for one")
+      ->type_name("ADDRESS");
+}
+
+std::optional<std::string> BaseOptionMismatch(const std::string& file,
+                                              const std::optional<uint32_t>& base) {
+  // A file that cannot be read is the load's to report.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return {};
+  const FirmwareFormat format = DetectFirmwareFormat(file, base.has_value());
+  if (format == FirmwareFormat::kBinary && !base) {
+    return file + " is not Intel HEX, ELF or S-records; a raw binary needs its load address: " +
+           "--base ADDRESS";
+  }
+  if (format != FirmwareFormat::kBinary && base) {
+    return std::string("--base is for a raw binary, and ") + file + " is " +
+           FirmwareFormatName(format) + ", which carries its own addresses";
+  }
+  return {};
+}
+
+}  // namespace tolvik

@@ -1,0 +1,115 @@
+#include "session/FlashRun.h"
+
+#include <iostream>
+
+#include "platform/Clock.h"
+#include "platform/StopRequest.h"
+#include "report/JsonReport.h"
+#include "report/Terminal.h"
+#include "report/TerminalReport.h"
+#include "session/DongleSession.h"
+#include "session/ExitStatus.h"
+#include "session/FailureReason.h"
+#include "session/FileLoad.h"
+#include "state/ProjectState.h"
+
+namespace tolvik {
+
+namespace {
+
+constexpr double kSecondsPerMs = 0.001;
+
+// A failed download is the file's fault when the download's own check refused it
+// (a refused file leaves no bytes loaded); its box has said why.
+bool FileRefusedByTheDownload() { return projectState.hexByteCount == 0; }
+
+// The same check the download makes, before the dongle is opened: a file that
+// cannot be downloaded faithfully never gets as far as a connect.
+bool FileAccepted(const FlashOptions& o, FlashReport& report) {
+  ProjectState& s = projectState;
+  const uint8_t variant = o.dongle.Variant();
+  ApplyFlashFlags(o.flags, s);
+  // A simulated target's flash size is known beforehand. Real hardware names its
+  // model only at Start; the download checks the smaller flash again then, still
+  // before the first erase.
+  if (variant == kLinVariant && o.dongle.UsesSimulator()) {
+    s.largeFlash = o.dongle.simCpu == "5510" ? 0 : 1;
+  }
+  s.hexFilePath = o.file;
+  const FileCheckOutput output{[&report](const std::string& cp1252) { report.MessageBox(cp1252); },
+                               [&report](const std::string& utf8) { report.CommandError(utf8); }};
+  return CheckFileBeforeDownload(variant, output, /*showBoxesOfAcceptedFile=*/false);
+}
+
+// The I2C download without erase, programming or verify loads the file and sends
+// nothing: it did what it was asked, though the sequence reports no success.
+bool AskedForNothing(const ProjectState& s) {
+  return s.linVariant != kLinVariant && s.massEraseEnabled != 1 && s.programEnabled != 1 &&
+         s.verifyEnabled != 1;
+}
+
+// A failed Start or Run names its reason on stderr, unless a stop cut it short.
+int Failure(FlashReport& report, const std::string& reason, int status) {
+  if (!StopRequested()) report.CommandError(reason);
+  return status;
+}
+
+int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker,
+          FlashReport& report, FlashOutcome& outcome) {
+  ProjectState& s = projectState;
+  s.hexFilePath = o.file;
+  ApplyFlashFlags(o.flags, s);
+
+  tracker.Begin(FlashPhase::kConnect);
+  if (!dialog.OnStart()) return Failure(report, ConnectFailureReason(), kExitNotConnected);
+
+  tracker.Begin(FlashPhase::kLoad);
+  const uint32_t startMs = ActiveClock().TickMs();
+  const int downloaded = dialog.OnFlash();
+  const uint32_t elapsedMs = ActiveClock().TickMs() - startMs;
+  if (!downloaded && FileRefusedByTheDownload()) {
+    outcome.phase = FlashPhase::kLoad;
+    return kExitUsage;
+  }
+  if (!downloaded && !AskedForNothing(s)) return kExitFailed;
+  tracker.CompletePhase();
+  outcome.bytesWritten = s.programEnabled == 1 ? s.hexByteCount : 0;
+  outcome.seconds = elapsedMs * kSecondsPerMs;
+
+  // A program that did not download completely is never started.
+  if (o.flags.run) {
+    tracker.Begin(FlashPhase::kRun);
+    if (!dialog.OnRun()) return Failure(report, RunFailureReason(), kExitFailed);
+    tracker.CompletePhase();
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+std::unique_ptr<FlashReport> MakeFlashReport(const FlashOptions& o,
+                                             const TerminalTraits& terminal) {
+  if (o.json) return std::make_unique<JsonReport>(std::cout);
+  return std::make_unique<TerminalReport>(std::cout, std::cerr, terminal, o.quiet);
+}
+
+int FlashBoard(const FlashOptions& o, DownloaderDialog& dialog, DongleSession& session,
+               FlashTracker& tracker, FlashReport& report, FlashOutcome& outcome) {
+  // Judged before Start opens the dongle; the simulator still writes its untouched
+  // flash where --sim-flash-out asks.
+  if (!FileAccepted(o, report)) {
+    outcome.phase = FlashPhase::kLoad;
+    outcome.status = kExitUsage;
+    outcome.phases = tracker.Figures();
+    return outcome.status;
+  }
+  tracker.CountRequestsOn(session.Requests());
+  outcome.status = Flash(o, dialog, tracker, report, outcome);
+  if (!outcome.phase) outcome.phase = tracker.Phase();
+  if (outcome.status != kExitOk) outcome.stopSignal = StopSignal();
+  tracker.Stop();
+  outcome.phases = tracker.Figures();
+  return outcome.status;
+}
+
+}  // namespace tolvik

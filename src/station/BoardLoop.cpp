@@ -1,0 +1,117 @@
+#include "station/BoardLoop.h"
+
+#include <algorithm>
+#include <csignal>
+#include <iostream>
+
+#include "platform/Format.h"
+#include "platform/JsonLine.h"
+#include "platform/StopRequest.h"
+#include "report/Terminal.h"
+#include "session/DongleSession.h"
+#include "session/ExitStatus.h"
+#include "session/FlashRun.h"
+#include "station/BoardPresence.h"
+#include "station/BoardRecord.h"
+
+namespace tolvik {
+
+namespace {
+
+// What the loop says between boards: JSON events on stdout, or lines on stderr.
+class LoopNotes {
+ public:
+  explicit LoopNotes(bool json) : json_(json) {}
+
+  void Board(uint32_t number) {
+    if (json_)
+      Json(JsonObject().Text("event", "board").Number("board", number));
+    else
+      Text(Format("board %u", number));
+  }
+  void Waiting(BoardChange change) {
+    const char* what = change == BoardChange::kTakenAway ? "removal" : "next board";
+    if (json_)
+      Json(JsonObject().Text("event", "waiting").Text("for", what));
+    else
+      Text(change == BoardChange::kTakenAway ? "waiting for the board to be taken away"
+                                             : "waiting for the next board");
+  }
+  void Summary(int status, uint32_t passed, uint32_t failed) {
+    if (json_) {
+      Json(JsonObject()
+               .Text("event", "summary")
+               .Number("status", status)
+               .Number("passed", passed)
+               .Number("failed", failed));
+    } else {
+      Text(Format("boards: %u passed, %u failed", passed, failed));
+    }
+  }
+
+ private:
+  static void Json(const JsonObject& object) { std::cout << object.Str() << std::endl; }
+  static void Text(const std::string& line) {
+    std::cout.flush();
+    std::cerr << line << std::endl;
+  }
+  bool json_;
+};
+
+}  // namespace
+
+int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
+  std::unique_ptr<FlashReport> report = MakeFlashReport(o, terminal);
+  BoardRecorder recorder(o, *report);
+  FlashTracker tracker(recorder);
+  FlashOutput output(tracker, recorder);
+  LoopNotes notes(o.json);
+  uint32_t passed = 0;
+  uint32_t failed = 0;
+  int worst = kExitOk;
+  const MessageBoxSink boxes = [&output](const std::string& text) { output.MessageBox(text); };
+
+  const int sessionStatus =
+      RunDongleCommand(o.dongle, output, [&](DownloaderDialog& dialog, DongleSession& session) {
+        for (uint32_t board = 1;; ++board) {
+          notes.Board(board);
+          tracker.Restart();
+          recorder.NextBoard();
+          FlashOutcome outcome;
+          FlashBoard(o, dialog, session, tracker, *report, outcome);
+          // A board the stop cut short ends as the signal would have ended it.
+          if (outcome.stopSignal) outcome.status = ExitStatusForSignal(outcome.stopSignal);
+          std::string error;
+          if (!session.SaveSimulatedFlash(error, board)) {
+            recorder.CommandError(error);
+            outcome.status = std::max(outcome.status, kExitFailed);
+          }
+          recorder.Record(outcome, board);
+          report->Result(outcome);
+          ++(outcome.status == kExitOk ? passed : failed);
+          worst = std::max(worst, outcome.status);
+          if (StopRequested()) break;
+          notes.Waiting(BoardChange::kTakenAway);
+          if (!WaitForBoardChange(BoardChange::kTakenAway, session.Simulator(), boxes)) break;
+          notes.Waiting(BoardChange::kPutIn);
+          if (!WaitForBoardChange(BoardChange::kPutIn, session.Simulator(), boxes)) break;
+        }
+        return worst;
+      });
+  // Ctrl-C between two boards is how the loop ends: the boards say how it went.
+  int status = sessionStatus;
+  const bool stoppedBySignal =
+      status == ExitStatusForSignal(SIGINT) || status == ExitStatusForSignal(SIGTERM);
+  if (passed + failed > 0 && stoppedBySignal) status = worst;
+  // A dongle that could not be set up ends the loop before its first board.
+  if (passed + failed == 0) {
+    FlashOutcome outcome;
+    outcome.status = status;
+    if (status == kExitNotConnected) outcome.phase = FlashPhase::kConnect;
+    report->Result(outcome);
+  }
+  notes.Summary(status, passed, failed);
+  return status;
+}
+
+}  // namespace tolvik

@@ -1,0 +1,50 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "report/FlashReport.h"
+
+namespace tolvik {
+
+struct FlashOptions;
+
+// The board log of a production line (--log FILE): one JSON line per board, added
+// when its flash ends, also on failure, so every board can be traced afterwards.
+// Passes everything on to the report it wraps and notes the target's identity on
+// the way (the text of "Connected to ...").
+class BoardRecorder final : public FlashReport {
+ public:
+  BoardRecorder(const FlashOptions& options, FlashReport& report)
+      : options_(options), report_(report) {}
+
+  void LogLine(const std::string& cp1252) override;
+  void MessageBox(const std::string& cp1252) override { report_.MessageBox(cp1252); }
+  void Progress(FlashPhase phase, int percent) override { report_.Progress(phase, percent); }
+  void CommandError(const std::string& utf8) override { report_.CommandError(utf8); }
+  void Result(const FlashOutcome& outcome) override { report_.Result(outcome); }
+
+  // The next board begins.
+  void NextBoard() { identity_.clear(); }
+  // The identity of the board's target in UTF-8, blanks around it taken off; empty
+  // until it has been connected.
+  const std::string& Identity() const { return identity_; }
+
+  // Appends the board's line when --log asks for one and the command reached the
+  // dongle; `board` numbers the boards of --repeat. A line that cannot be written
+  // is said as an error and fails a board that had passed: a board without its
+  // record must not leave the line as good.
+  void Record(FlashOutcome& outcome, std::optional<uint32_t> board = std::nullopt);
+
+ private:
+  const FlashOptions& options_;
+  FlashReport& report_;
+  std::string identity_;
+};
+
+// Adds `line` and a line end to the file at `path` with one write on a file opened
+// for appending (created when missing, never truncated), then flushes it to the
+// disk, so that processes writing side by side and a power cut leave whole lines
+// only. Returns 1, or 0 with `error` saying what failed.
+int AppendLineDurably(const std::string& path, const std::string& line, std::string& error);
+
+}  // namespace tolvik
