@@ -156,6 +156,9 @@ std::optional<WorkerEvent> ParseWorkerEvent(const std::string& line) {
   if (line.find('\r') != std::string::npos) return std::nullopt;
   const Json object = ParsedObject(line);
   if (!object.is_object()) return std::nullopt;
+  // The station names the dongle of each line it passes on; a line that names one
+  // already would go out with the member twice.
+  if (object.contains("dongle")) return std::nullopt;
   std::string kind;
   if (!Members(object).Text("event", kind)) return std::nullopt;
   const auto known = kKinds.find(kind);

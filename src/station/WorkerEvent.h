@@ -22,8 +22,9 @@ struct WorkerEvent {
 
 // nullopt when `line` is not one such event: not one JSON object, not UTF-8, a
 // member twice, an event of another kind, a member missing, of another type or out
-// of its range (a percent of 1e10 or 810, a negative board or byte count), or a
-// carriage return anywhere (a worker ends its lines with a line feed alone).
+// of its range (a percent of 1e10 or 810, a negative board or byte count), a
+// "dongle" member (the station adds that), or a carriage return anywhere (a worker
+// ends its lines with a line feed alone).
 std::optional<WorkerEvent> ParseWorkerEvent(const std::string& line);
 
 // The worker's line with "dongle": SERIAL put first, for the station's own stream;

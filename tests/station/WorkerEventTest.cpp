@@ -75,6 +75,8 @@ TEST(WorkerEvent, RefusesWhatNoWorkerWrites) {
       // A member twice: which one would the station believe?
       R"({"event":"result","status":1,"status":0,"phase":"verify","phases":[]})",
       R"({"event":"result","status":0,"phase":"verify","phases":[{"phase":"a","phase":"b","requests":1,"bytes":1,"seconds":1}]})",
+      // The station adds the dongle; a second one would go out beside it.
+      R"({"dongle":"90477968","event":"log","text":"x"})",
       R"({"event":"plan"})",
       R"({"text":"no event"})",
       R"({"event":"log"})",
