@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -54,11 +55,15 @@ FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::st
   if (opened != FileReadResult::kRead) return opened;
   // The size seen at open is the usual size read: one allocation instead of many.
   struct stat info {};
-  if (::fstat(file.Get(), &info) == 0) bytes.reserve(static_cast<size_t>(info.st_size));
+  size_t seen = 0;
+  if (::fstat(file.Get(), &info) == 0 && info.st_size > 0) seen = static_cast<size_t>(info.st_size);
+  bytes.reserve(seen);
 
   // Read to the end rather than to the size seen at open: a file that grows meanwhile
-  // is still held to the limit, one that shrinks is read as it now is.
-  std::vector<char> chunk(kReadChunkBytes);
+  // is still held to the limit, one that shrinks is read as it now is. The chunk is
+  // no larger than that size and one byte more (which finds the end), so a small
+  // file costs no large buffer.
+  std::vector<char> chunk(std::min(kReadChunkBytes, seen + 1));
   for (;;) {
     const ssize_t n = ::read(file.Get(), chunk.data(), chunk.size());
     if (n == 0) return FileReadResult::kRead;
