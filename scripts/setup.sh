@@ -2,10 +2,13 @@
 # Installs what a fresh Debian 12 machine lacks, then configures a build tree once
 # and builds in it; a second run installs nothing and rebuilds only what changed.
 #
-#   scripts/setup.sh [--dir DIR] [--type BUILD_TYPE] [--werror] [TARGET...]
+#   scripts/setup.sh [--dir DIR] [--type BUILD_TYPE] [--werror] [--fuzz] [TARGET...]
 #
 # DIR is build/ unless given, BUILD_TYPE RelWithDebInfo; --werror makes warnings fail
 # the build of that tree (the maintainers' setting); the tree keeps it once set.
+# --fuzz (what scripts/fuzz.sh asks for) also installs clang and its libFuzzer
+# runtime, and configures a new DIR with clang for the fuzz targets (TOLVIK_FUZZ):
+# clang is installed only then, since the programs and the suite need g++ alone.
 # Without TARGETs everything is built. A build with nothing to do prints nothing.
 set -eu
 cd "$(dirname "$0")/.."
@@ -13,11 +16,13 @@ cd "$(dirname "$0")/.."
 dir=build
 type=RelWithDebInfo
 werror=""
+fuzz=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --dir) dir="$2"; shift 2 ;;
     --type) type="$2"; shift 2 ;;
     --werror) werror=ON; shift ;;
+    --fuzz) fuzz=ON; shift ;;
     *) break ;;
   esac
 done
@@ -27,6 +32,9 @@ done
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libftdi1-dev libcli11-dev \
 libgtest-dev libgmock-dev libbenchmark-dev binutils python3 umockdev libumockdev-dev \
 nlohmann-json3-dev libgcrypt20-dev binutils-arm-none-eabi man-db zsh fish appstream"
+if [ -n "$fuzz" ]; then
+  PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+fi
 
 missing=""
 for p in $PACKAGES; do
@@ -43,8 +51,13 @@ fi
 if [ ! -f "$dir/build.ninja" ]; then
   launcher=""
   if command -v ccache >/dev/null; then launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"; fi
+  fuzzing=""
+  if [ -n "$fuzz" ]; then
+    fuzzing="-DCMAKE_CXX_COMPILER=clang++ -DTOLVIK_FUZZ=ON -DTOLVIK_BUILD_GUI=OFF \
+-DTOLVIK_BUILD_TESTS=OFF -DTOLVIK_BUILD_BENCH=OFF"
+  fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTOLVIK_WERROR="${werror:-OFF}" \
-    $launcher >/dev/null
+    $launcher $fuzzing >/dev/null
 elif [ -n "$werror" ] && ! grep -qx "TOLVIK_WERROR:BOOL=$werror" "$dir/CMakeCache.txt"; then
   cmake "$dir" -DTOLVIK_WERROR="$werror" >/dev/null
 fi

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tolvik::fuzz {
+
+// A regular file in memory (memfd) with a path that opens it, so the readers that
+// take a path read the fuzzer's bytes as they read a user's file, without a disk
+// write per input.
+class MemoryFile {
+ public:
+  MemoryFile();
+  ~MemoryFile();
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  // Makes `data` the whole file and returns its path.
+  const std::string& Hold(const uint8_t* data, size_t size);
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace tolvik::fuzz
