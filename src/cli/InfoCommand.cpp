@@ -52,15 +52,17 @@ std::string MarkedPageRanges(const ProjectState& state) {
 
 // The kind of file and, for I2C, how its addresses become flash offsets: the I2C
 // flash is addressed from 0, and a file linked at its bus address 0x80000 lands
-// there because only the low 16 bits of each address count (a HEX file's base
-// records are ignored to the same end).
+// there. A HEX file's base records are ignored to that end; the other forms may
+// address the flash or its bus window, and nothing else.
 std::string FileTypeLine(const InfoOptions& options, bool lin) {
   const FirmwareFormat format = DetectFirmwareFormat(options.file, options.binaryBase.has_value());
   std::string line = std::string("file type: ") + FirmwareFormatName(format);
   if (format == FirmwareFormat::kBinary) line += Format(" at 0x%05X", *options.binaryBase);
   if (!lin) {
-    line += format == FirmwareFormat::kIntelHex ? ", base records ignored"
-                                                : ", low 16 bits of each address";
+    line += format == FirmwareFormat::kIntelHex
+                ? std::string(", base records ignored")
+                : Format(", addresses 0x0000-0x%X or 0x%X-0x%X only", kI2cTarget.flashLast,
+                         kI2cBusWindowFirst, kI2cBusWindowLast);
     line += Format(" (I2C: 0x%X is flash offset 0)", kI2cBusWindowFirst);
   }
   return line + '\n';

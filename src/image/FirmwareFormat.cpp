@@ -25,6 +25,20 @@ bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // S-record file: a file that holds them is a binary.
 bool IsText(unsigned char c) { return IsBlank(c) || (c >= 0x20 && c < 0x7F); }
 
+// The line, from 1, of the first byte in the file's start that no text holds.
+uint32_t FirstLineNotText(const std::string& path) {
+  const FirmwareFile file(path);
+  char head[kHeadBytes];
+  const size_t length = file.ReadHead(head, kHeadBytes);
+  uint32_t line = 1;
+  for (size_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(head[i]);
+    if (!IsText(c)) break;
+    if (c == '\n') ++line;
+  }
+  return line;
+}
+
 }  // namespace
 
 FirmwareFormat DetectFirmwareFormat(const std::string& path, bool binaryBaseGiven) {
@@ -80,7 +94,8 @@ int LoadFirmwareOfOtherFormat() {
       if (state.binaryBase) {
         LoadBinaryFile(path, *state.binaryBase);
       } else {
-        RefuseLoad("Binary file without load address: flash it with tolvik --base ADDRESS");
+        // Often a firmware file damaged in a copy: the line shows where.
+        RefuseLoad(kTextNotFirmware, FirstLineNotText(path));
       }
       return 1;
   }

@@ -15,12 +15,19 @@ enum class FirmwareFormat { kIntelHex, kElf, kSRecord, kBinary };
 // counts as Intel HEX too, whose reader refuses it without reading.
 FirmwareFormat DetectFirmwareFormat(const std::string& path, bool binaryBaseGiven);
 
+// The box for a file that is none of the forms that carry their own addresses and
+// was given no load address; refused at the first line that holds bytes no text has.
+inline constexpr const char* kTextNotFirmware =
+    "Not Intel HEX, ELF or S-records \n a raw binary needs its load address: tolvik --base "
+    "ADDRESS";
+
 // "Intel HEX", "ELF", "S-records", "raw binary".
 const char* FirmwareFormatName(FirmwareFormat format);
 
 // The load's one turn towards the other readers: loads `projectState.hexFilePath`
 // with the reader its content calls for and returns 1, or returns 0, reading
-// nothing, when the file is for the HEX reader.
+// nothing, when the file is for the HEX reader. A binary without a load address
+// (`binaryBase`) is refused.
 int LoadFirmwareOfOtherFormat();
 
 }  // namespace tolvik

@@ -12,8 +12,12 @@ namespace tolvik {
 namespace {
 
 constexpr uint32_t kDataRecord = 0x00;
+constexpr uint32_t kEndOfFileRecord = 0x01;
 constexpr uint32_t kExtendedSegmentRecord = 0x02;
 constexpr uint32_t kExtendedLinearRecord = 0x04;
+// Types 03 and 05 are start addresses; no record type lies above them.
+constexpr uint32_t kHighestRecordType = 0x05;
+constexpr uint32_t kBaseValueBytes = 2;
 constexpr uint32_t kSegmentUnitBytes = 16;
 constexpr uint32_t kLinearUnitBytes = 65536;
 
@@ -22,10 +26,6 @@ constexpr size_t kCountPos = 1;
 constexpr size_t kAddressPos = 3;
 constexpr size_t kTypePos = 7;
 constexpr size_t kDataPos = 9;
-
-// Only this exact spelling ends a file; ":00000001ff" is read as an ordinary line.
-// Whatever follows it, in its line or after, is never read.
-constexpr std::string_view kEndRecord = ":00000001FF";
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -100,46 +100,47 @@ HexLineResult ParseHexLine(std::string_view line, uint32_t& address, uint32_t& c
       !ReadHexField(line, kAddressPos, 4, addressField) || !ReadHexField(line, kTypePos, 2, type)) {
     return HexLineResult::kInvalid;
   }
+  // A flipped bit in the type field must not turn data into a line that is passed over.
+  if (type > kHighestRecordType) return HexLineResult::kInvalid;
+  uint32_t sum = byteCount + (addressField >> 8) + (addressField & 0xFF) + type;
   for (uint32_t i = 0; i < byteCount; ++i) {
     uint32_t byte = 0;
     if (!ReadHexField(line, kDataPos + 2 * i, 2, byte)) return HexLineResult::kInvalid;
     data[i] = static_cast<uint8_t>(byte);
+    sum += byte;
   }
   const size_t checksumPos = kDataPos + 2 * byteCount;
   uint32_t checksum = 0;
   if (!ReadHexField(line, checksumPos, 2, checksum)) return HexLineResult::kInvalid;
   // A second record, or anything else, after the checksum would be lost unseen.
   if (!OnlyBlanks(line.substr(checksumPos + 2))) return HexLineResult::kInvalid;
+  // Base records carry exactly one 16-bit value; the end record carries nothing.
+  const bool isBase = type == kExtendedSegmentRecord || type == kExtendedLinearRecord;
+  if (isBase && byteCount != kBaseValueBytes) return HexLineResult::kInvalid;
+  if (type == kEndOfFileRecord && byteCount != 0) return HexLineResult::kInvalid;
+  // Every line is tested, whatever its type: a damaged line of a kind that carries no
+  // data may be a data line whose type byte was damaged.
+  if (!ChecksumMatches(sum, checksum)) return HexLineResult::kChecksumFailure;
 
   ProjectState& state = projectState;
-  const uint32_t base = state.segmentBase;
-  address = addressField + base;
-  uint32_t sum = byteCount + (addressField >> 8) + (addressField & 0xFF) + type;
-
+  if (type == kEndOfFileRecord) return HexLineResult::kEnd;
   if (type == kDataRecord) {
+    address = addressField + state.segmentBase;
     // Bytes beyond the 32-bit address space have no flash to go to.
     if (byteCount > 0 && uint64_t{address} + byteCount - 1 > UINT32_MAX) {
       return HexLineResult::kInvalid;
     }
-    for (uint32_t i = 0; i < byteCount; ++i) sum += data[i];
-    if (!ChecksumMatches(sum, checksum)) return HexLineResult::kChecksumFailure;
     count = byteCount;
     return HexLineResult::kGood;
   }
-
-  if (type == kExtendedSegmentRecord || type == kExtendedLinearRecord) {
-    uint32_t value = 0;
-    if (!ReadHexField(line, kDataPos, 4, value)) return HexLineResult::kInvalid;
-    // The I2C flash lies below 64 KiB: its files' base records are no concern of it.
-    if (state.linVariant == kI2cVariant) return HexLineResult::kGood;
-    sum += (value >> 8) + (value & 0xFF);
-    if (!ChecksumMatches(sum, checksum)) return HexLineResult::kChecksumFailure;
+  // The I2C flash lies below 64 KiB: what its files' base records say is no concern
+  // of it, though a damaged one is still a damaged file.
+  if (isBase && state.linVariant != kI2cVariant) {
+    const uint32_t value = uint32_t{data[0]} << 8 | data[1];
     state.segmentBase =
         value * (type == kExtendedSegmentRecord ? kSegmentUnitBytes : kLinearUnitBytes);
-    return HexLineResult::kGood;
   }
-
-  // Start addresses and misspelt end records carry nothing for the flash.
+  // Start addresses carry nothing for the flash.
   return HexLineResult::kGood;
 }
 
@@ -157,16 +158,27 @@ void LoadHexFile() {
   LineSplitter lines(text);
   std::string_view line;
   uint32_t lineNumber = 0;
+  uint32_t lastFilledLine = 0;
+  bool ended = false;
   uint8_t data[kMaxRecordDataBytes];
   while (lines.Next(line, lineNumber)) {
     line = WithoutLeadingBlanks(line);
     if (line.empty() || OnlyBlanks(line)) continue;
-    if (line.substr(0, kEndRecord.size()) == kEndRecord) break;
+    lastFilledLine = lineNumber;
+    // Two files pasted into one: what follows the first end record would never be
+    // downloaded, and the board would hold less than the file.
+    if (ended) {
+      RefuseLoad(kTextAfterEndRecord, lineNumber);
+      return;
+    }
     uint32_t address = 0;
     uint32_t count = 0;
     switch (ParseHexLine(line, address, count, data)) {
       case HexLineResult::kGood:
         break;
+      case HexLineResult::kEnd:
+        ended = true;
+        continue;
       case HexLineResult::kInvalid:
         RefuseLoad(kTextInvalidLine, lineNumber);
         return;
@@ -180,13 +192,13 @@ void LoadHexFile() {
       MarkSlotEmpty();
       continue;
     }
-    const StoreResult stored = StoreHexRecord(address, count, data);
-    if (stored != StoreResult::kStored) {
-      // A full table is the size of the file, not the fault of the line that overflows it.
-      RefuseLoad(StoreRefusalText(stored),
-                 stored == StoreResult::kBeyondAddressField ? lineNumber : 0);
-      return;
-    }
+    if (!StoreRecordOfLine(address, count, data, lineNumber)) return;
+  }
+  // Only the end record tells a whole file from one that was cut short in a copy;
+  // a file with no records at all is refused for holding no data.
+  if (!ended && lastFilledLine != 0) {
+    RefuseLoad(kTextNoEndRecord, lastFilledLine);
+    return;
   }
   FinishHexLoad();
 }

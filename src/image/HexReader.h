@@ -17,6 +17,11 @@ inline constexpr size_t kMaxHexFileBytes = 16 * 1024 * 1024;
 inline constexpr const char* kTextFileOpenError = "File Open Error";
 inline constexpr const char* kTextChecksumFailure = "checksum failure";
 inline constexpr const char* kTextInvalidLine = "Invalid line in HEX-File";
+inline constexpr const char* kTextAfterEndRecord =
+    "HEX-File goes on after its end record (:00000001FF) \n Download aborted, please check "
+    "file";
+inline constexpr const char* kTextNoEndRecord =
+    "the file ends without its end record (:00000001FF); it may be cut short";
 inline constexpr const char* kTextNotRegularFile =
     "HEX-File is not a regular file (a directory, device or pipe) \n please choose the HEX-File "
     "itself";
@@ -25,19 +30,25 @@ inline constexpr const char* kTextNotRegularFile =
 // `projectState` (table, page map, counts, lastAddress, segmentBase). A load that
 // cannot be used leaves `hexByteCount` at 0, has said why in a message box and keeps
 // the reason, with the line at fault, in LastLoadFault(). The first line that is not
-// a readable record, or whose checksum does not add up, refuses the whole file.
+// a readable record, or whose checksum does not add up, refuses the whole file, as
+// do a record after the end record, a file without an end record, and two records
+// that give one address different bytes.
 void LoadHexFile();
 
 enum class HexLineResult {
-  kGood,             // a readable record with a correct checksum, or one that is ignored
+  kGood,             // a readable record with a correct checksum
+  kEnd,              // the end record (type 01), however its digits are written
   kInvalid,          // not a record: no ":", a field that is not hexadecimal, too short,
-                     // or text other than blanks after its checksum
-  kChecksumFailure,  // a data record, or a LIN base record, whose checksum does not add up
+                     // text other than blanks after its checksum, a type above 05, a
+                     // base record whose value is not two bytes, an end record with data
+  kChecksumFailure,  // a record of any type whose checksum does not add up
 };
 
 // Parses one record line. `count` is set only for a type-00 record with a correct
 // checksum; the caller sets it to 0 first and treats 0 afterwards as "no data".
-// `data` must hold kMaxRecordDataBytes bytes.
+// In the LIN variant a good base record (02, 04) sets `segmentBase`; the I2C
+// variant checks it and ignores what it says. `data` must hold kMaxRecordDataBytes
+// bytes.
 HexLineResult ParseHexLine(std::string_view line, uint32_t& address, uint32_t& count,
                            uint8_t* data);
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "image/ByteOrigins.h"
 #include "image/LoadFault.h"
+#include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "state/ProjectState.h"
 
@@ -22,6 +24,7 @@ struct LoadCursor {
   uint32_t highestAddress = 0;
 };
 LoadCursor cursor;
+ByteOrigins origins;
 
 bool IsLin() { return projectState.linVariant != kI2cVariant; }
 
@@ -61,9 +64,10 @@ void BeginHexLoad() {
   projectState.PageMap.fill(0);
   projectState.hexByteCount = 0;
   cursor = LoadCursor{};
+  origins.Clear();
 }
 
-StoreResult StoreHexRecord(uint32_t address, uint32_t count, const uint8_t* data) {
+StoreResult StoreHexRecord(uint32_t address, uint32_t count, const uint8_t* data, uint32_t line) {
   if (count == 0) return StoreResult::kStored;
   const uint64_t end = uint64_t{address} + count;
   if (end > kAddressFieldEnd) return StoreResult::kBeyondAddressField;
@@ -74,6 +78,7 @@ StoreResult StoreHexRecord(uint32_t address, uint32_t count, const uint8_t* data
   const uint32_t firstPart = straddles ? kLinBlockBoundary - address : count;
   const size_t slotsNeeded = SlotsFor(firstPart) + SlotsFor(count - firstPart);
   if (cursor.slot + slotsNeeded > kUsableRecordSlots) return StoreResult::kTableFull;
+  if (!origins.Claim(address, data, count, line)) return StoreResult::kDisagrees;
 
   if (straddles) ShowMessageBox("Correct HEX-File for Blockmapping");
   for (uint32_t offset = 0; offset < count;) {
@@ -92,8 +97,31 @@ StoreResult StoreHexRecord(uint32_t address, uint32_t count, const uint8_t* data
   return StoreResult::kStored;
 }
 
-const char* StoreRefusalText(StoreResult result) {
-  return result == StoreResult::kBeyondAddressField ? kTextBeyondAddressField : kTextTableFull;
+int StoreRecordOfLine(uint32_t address, uint32_t count, const uint8_t* data, uint32_t line) {
+  switch (StoreHexRecord(address, count, data, line)) {
+    case StoreResult::kStored:
+      return 1;
+    case StoreResult::kTableFull:
+      // A full table is the size of the file, not the fault of the line that overflows it.
+      RefuseLoad(kTextTableFull);
+      return 0;
+    case StoreResult::kBeyondAddressField:
+      RefuseLoad(kTextBeyondAddressField, line);
+      return 0;
+    case StoreResult::kDisagrees:
+      RefuseLoad(DisagreementText(origins.EarlierLine(), line, origins.DisagreeingAddress()), line);
+      return 0;
+  }
+  return 0;
+}
+
+std::string DisagreementText(uint32_t earlierLine, uint32_t line, uint32_t address) {
+  const std::string who = line != 0 ? Format("Lines %u and %u give", earlierLine, line)
+                                    : std::string("Two parts of the file give");
+  return who + Format(
+                   " different bytes for address 0x%05X \n Download aborted, please check "
+                   "file",
+                   address);
 }
 
 void MarkSlotEmpty() { projectState.HexRecordTable[cursor.slot].valid = 0; }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "image/Targets.h"
 
@@ -19,6 +20,8 @@ enum class StoreResult {
   kStored,
   kTableFull,           // nothing stored
   kBeyondAddressField,  // nothing stored
+  kDisagrees,           // an earlier record gave one of its addresses another byte;
+                        // nothing stored
 };
 
 // The record table, page map and load summary of `projectState`, filled by the
@@ -27,10 +30,17 @@ void BeginHexLoad();
 // Stores one data record of any length at the cursor, in slots of up to 16 bytes,
 // and marks the pages of each slot's first and last byte. In the LIN variant a
 // record whose bytes run across 0x90000 is cut there, and the box "Correct HEX-File
-// for Blockmapping" is shown once for the record.
-StoreResult StoreHexRecord(uint32_t address, uint32_t count, const uint8_t* data);
-// The box for a record the table refused.
-const char* StoreRefusalText(StoreResult result);
+// for Blockmapping" is shown once for the record. `line` is the line of the file
+// the record comes from (0 when the file has no lines), kept to name both records
+// when two of them give one address different bytes.
+StoreResult StoreHexRecord(uint32_t address, uint32_t count, const uint8_t* data,
+                           uint32_t line = 0);
+// Stores the record as StoreHexRecord does, or refuses the load with the box that
+// says why, naming `line` when the line is at fault; 1 when stored.
+int StoreRecordOfLine(uint32_t address, uint32_t count, const uint8_t* data, uint32_t line);
+// The box for two records that give `address` different bytes: lines `earlierLine`
+// and `line`, or, when the file has no lines (0), two parts of it.
+std::string DisagreementText(uint32_t earlierLine, uint32_t line, uint32_t address);
 void MarkSlotEmpty();
 void FinishHexLoad();
 // A refused load: the table, page map and summary describe no file at all.

@@ -15,6 +15,14 @@ namespace {
 
 constexpr const char* kTextInvalidSRecordLine = "Invalid line in S-Record-File";
 constexpr const char* kTextCountMismatch = "S-Record count does not match the data records";
+constexpr const char* kTextHeaderNotFirst =
+    "S-Record-File has a header record (S0) after its first record \n Download aborted, please "
+    "check file";
+constexpr const char* kTextAfterTermination =
+    "S-Record-File goes on after its termination record (S7, S8 or S9) \n Download aborted, "
+    "please check file";
+constexpr const char* kTextNoTermination =
+    "the file ends without its termination record (S7, S8 or S9); it may be cut short";
 
 // "S", the type digit, then the byte count and as many bytes as it says, two hex
 // digits each: the address, the data and the checksum.
@@ -122,6 +130,9 @@ bool ParseRecord(std::string_view line, Record& record) {
   }
   record.checksumGood = (sum & 0xFF) == 0xFF;
   record.dataBytes = count - record.type.addressBytes - 1;
+  // A termination record carries only its address: one with data is a damaged
+  // data record, and its data would never be flashed.
+  if (record.type.kind == Kind::kEnd && record.dataBytes != 0) return false;
   record.address = 0;
   for (size_t i = 0; i < record.type.addressBytes; ++i) {
     record.address = record.address << 8 | record.bytes[i];
@@ -137,10 +148,19 @@ void LoadSRecordFile(const std::string& path) {
   LineReader reader(text);
   std::string_view line;
   uint32_t lineNumber = 0;
+  uint32_t lastFilledLine = 0;
   uint32_t dataRecords = 0;
+  bool ended = false;
   Record record;
   while (reader.Next(line, lineNumber)) {
     if (line.empty()) continue;
+    const bool first = lastFilledLine == 0;
+    lastFilledLine = lineNumber;
+    // Two files pasted into one: the second would never be flashed.
+    if (ended) {
+      RefuseLoad(kTextAfterTermination, lineNumber);
+      return;
+    }
     if (!ParseRecord(line, record)) {
       RefuseLoad(kTextInvalidSRecordLine, lineNumber);
       return;
@@ -149,7 +169,14 @@ void LoadSRecordFile(const std::string& path) {
       RefuseLoad(kTextChecksumFailure, lineNumber);
       return;
     }
-    if (record.type.kind == Kind::kEnd) break;
+    if (record.type.kind == Kind::kHeader && !first) {
+      RefuseLoad(kTextHeaderNotFirst, lineNumber);
+      return;
+    }
+    if (record.type.kind == Kind::kEnd) {
+      ended = true;
+      continue;
+    }
     if (record.type.kind == Kind::kCount && record.address != dataRecords) {
       RefuseLoad(kTextCountMismatch, lineNumber);
       return;
@@ -157,6 +184,11 @@ void LoadSRecordFile(const std::string& path) {
     if (record.type.kind != Kind::kData) continue;
     ++dataRecords;
     if (!StoreImageBytes(record.address, record.Data(), record.dataBytes, lineNumber)) return;
+  }
+  // Only the termination record tells a whole file from one cut short in a copy.
+  if (!ended) {
+    RefuseLoad(kTextNoTermination, lastFilledLine);
+    return;
   }
   FinishHexLoad();
 }

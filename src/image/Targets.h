@@ -39,12 +39,12 @@ inline constexpr uint32_t kLinBlockBoundary = 0x90000;
 inline constexpr uint32_t kChecksumWordOffset = 0x14;
 inline constexpr uint32_t kChecksumWordAddress = kLinFlashBase + kChecksumWordOffset;
 
-// The I2C variant addresses flash offsets and keeps the low 16 bits of an address
-// (its HEX reader ignores base records), so an image linked at the flash's bus
-// window lands on the same offsets as one linked at 0.
+// The I2C variant addresses flash offsets. Its HEX reader ignores base records, and
+// the readers of ELF, S-records and binaries take the flash's bus window as the same
+// offsets, so an image linked at 0x80000 lands where one linked at 0 does; no other
+// address reaches the I2C flash.
 inline constexpr uint32_t kI2cBusWindowFirst = 0x80000;
 inline constexpr uint32_t kI2cBusWindowLast = kI2cBusWindowFirst + kI2cTarget.flashLast;
-inline constexpr uint32_t kI2cAddressMask = 0xFFFF;
 
 // The page map and the flash image cover the larger LIN flash.
 static_assert(kLin5512Target.Pages() == kPageMapEntries);

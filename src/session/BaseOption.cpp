@@ -40,11 +40,8 @@ std::optional<std::string> BaseOptionMismatch(const std::string& file,
   // A file that cannot be read is the load's to report.
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return {};
+  // A binary without one is the load's to refuse, at the line that is not text.
   const FirmwareFormat format = DetectFirmwareFormat(file, base.has_value());
-  if (format == FirmwareFormat::kBinary && !base) {
-    return file + " is not Intel HEX, ELF or S-records; a raw binary needs its load address: " +
-           "--base ADDRESS";
-  }
   if (format != FirmwareFormat::kBinary && base) {
     return std::string("--base is for a raw binary, and ") + file + " is " +
            FirmwareFormatName(format) + ", which carries its own addresses";

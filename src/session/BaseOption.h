@@ -14,9 +14,9 @@ namespace tolvik {
 void AddBaseOption(CLI::App& command, std::optional<uint32_t>& base);
 
 // What is wrong with FILE and --base together, for stderr; nothing when they fit.
-// A raw binary needs the option (its bytes carry no addresses), and the option is
-// refused for a file that carries its own (ELF, S-records, Intel HEX), so that it
-// never silently means nothing.
+// The option is refused for a file that carries its own addresses (ELF, S-records,
+// Intel HEX), so that it never silently means nothing. A raw binary without it is
+// refused by the load, as the windows refuse it.
 std::optional<std::string> BaseOptionMismatch(const std::string& file,
                                               const std::optional<uint32_t>& base);
 

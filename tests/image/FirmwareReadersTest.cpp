@@ -6,8 +6,9 @@
 #include <iterator>
 
 #include "image/FirmwareFormat.h"
-#include "image/LoadFault.h"
 #include "image/ImageFixture.h"
+#include "image/LoadFault.h"
+#include "platform/Format.h"
 
 namespace tolvik::testing {
 namespace {
@@ -101,9 +102,8 @@ TEST_F(FirmwareReadersTest, SRecordsOfEveryAddressWidthLandWhereTheySay) {
   UseVariant(kLinVariant);
   const std::vector<uint8_t> a = Bytes(16, 1), b = Bytes(20, 2), c = Bytes(4, 3);
   LoadSRecords({SLine('0', 0, 2, {'f', 'w'}), SLine('1', 0x1234, 2, a), SLine('2', 0x080100, 3, b),
-                SLine('3', 0x00080200, 4, c), SLine('5', 3, 2, {}), SLine('9', 0, 2, {}),
-                // Nothing after the end record is read.
-                "not a record"});
+                SLine('3', 0x00080200, 4, c), SLine('5', 3, 2, {}), SLine('9', 0, 2, {}), "",
+                "  "});
   EXPECT_EQ(boxes, std::vector<std::string>{});
   EXPECT_EQ(projectState.hexRecordCount, 4u);  // the 20 bytes take two slots
   ExpectSlot(0, 0x1234, a);
@@ -116,24 +116,45 @@ TEST_F(FirmwareReadersTest, SRecordsOfEveryAddressWidthLandWhereTheySay) {
 
 // A run of bytes is cut where a HEX converter cuts it: never across a 64 KiB
 // boundary, so never across the LIN block boundary 0x90000 (and no box for it).
-// I2C keeps the low 16 bits, so the same bytes land at flash offsets.
-TEST_F(FirmwareReadersTest, BytesAreCutAt64KiBAndPlacedByTheVariantsRule) {
+TEST_F(FirmwareReadersTest, BytesAreCutAt64KiB) {
   const std::vector<uint8_t> data = Bytes(32, 4);
+  UseVariant(kLinVariant);
+  LoadSRecords({SLine('2', 0x08FFF8, 3, data), SLine('8', 0, 3, {})});
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  ExpectSlot(0, 0x8FFF8, {data.begin(), data.begin() + 8});
+  ExpectSlot(1, 0x90000, {data.begin() + 8, data.begin() + 24});
+  ExpectSlot(2, 0x90010, {data.begin() + 24, data.end()});
+  EXPECT_EQ(projectState.hexRecordCount, 3u);
+}
+
+// The I2C flash is reached at offsets from 0 or through its bus window at 0x80000;
+// any other address would land on the flash only by losing its high bits.
+TEST_F(FirmwareReadersTest, I2cTakesTheFlashAndItsBusWindowOnly) {
+  const std::vector<uint8_t> data = Bytes(16, 4);
   struct Case {
-    uint8_t variant;
-    uint32_t first, second, third;
-  } cases[] = {{kLinVariant, 0x8FFF8, 0x90000, 0x90010}, {kI2cVariant, 0xFFF8, 0x0000, 0x0010}};
+    uint32_t address;
+    uint32_t offset;   // where the bytes land
+    uint32_t outside;  // or the first address the refusal names
+  } cases[] = {
+      {0x00000, 0x0000, 0},        {0x0F7F0, 0xF7F0, 0},  {0x80000, 0x0000, 0},
+      {0x8F7F0, 0xF7F0, 0},        {0x0F7F8, 0, 0x0F800}, {0x8F7F8, 0, 0x8F800},
+      {0x2000004C, 0, 0x2000004C}, {0x13880, 0, 0x13880}, {0x90000, 0, 0x90000},
+      {0x7FFF8, 0, 0x7FFF8},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.variant));
-    UseVariant(c.variant);
+    SCOPED_TRACE(c.address);
     boxes.clear();
-    LoadSRecords({SLine('2', 0x08FFF8, 3, data)});
-    ExpectSlot(0, c.first, {data.begin(), data.begin() + 8});
-    ExpectSlot(1, c.second, {data.begin() + 8, data.begin() + 24});
-    ExpectSlot(2, c.third, {data.begin() + 24, data.end()});
-    EXPECT_EQ(projectState.hexRecordCount, 3u);
-    // Only the I2C range warning: 0xFFF8 lies past its flash.
-    EXPECT_EQ(boxes.size(), c.variant == kI2cVariant ? 1u : 0u);
+    LoadSRecords({SLine('1', 0x200, 2, {1}), SLine('3', c.address, 4, data), SLine('7', 0, 4, {})});
+    if (c.outside == 0) {
+      EXPECT_EQ(boxes, std::vector<std::string>{});
+      ExpectSlot(1, c.offset, data);
+      continue;
+    }
+    ExpectRefused(
+        Format("Data at 0x%X lie outside the flash (0x0000 to 0xF7FF, or 0x80000 to "
+               "0x8F7FF) \n Download aborted, please check the file's addresses",
+               c.outside));
+    EXPECT_EQ(LastLoadFault().line, 2u);
   }
 }
 
@@ -157,6 +178,11 @@ TEST_F(FirmwareReadersTest, BadSRecordFilesAreRefusedAtTheFirstBadLine) {
       {"S1", "Invalid line in S-Record-File"},
       {std::string(600, '0'), "Invalid line in S-Record-File"},
       {SLine('5', 2, 2, {}), "S-Record count does not match the data records"},
+      // A data record whose type digit turned into a termination record's.
+      {SLine('8', 0x000010, 3, Bytes(8, 7)), "Invalid line in S-Record-File"},
+      {SLine('0', 0, 2, {'f', 'w'}),
+       "S-Record-File has a header record (S0) after its first record \n Download aborted, "
+       "please check file"},
       {SLine('3', 0xFFFFFFF8, 4, Bytes(16, 6)), "Data beyond the 32-bit address space"},
   };
   for (const auto& c : cases) {
@@ -219,7 +245,12 @@ TEST_F(FirmwareReadersTest, BinaryLoadsFromItsBaseAndNeedsOne) {
   EXPECT_EQ(projectState.lastAddress, 0x8002Fu);
 
   LoadFile(file);
-  ExpectRefused("Binary file without load address: flash it with tolvik --base ADDRESS");
+  ExpectRefused(kTextNotFirmware);
+  // Named at the first line that holds what no text holds.
+  boxes.clear();
+  LoadFile(dir.Write("damaged.txt", {"notes", "more notes", "\x01"}, "\n"));
+  ExpectRefused(kTextNotFirmware);
+  EXPECT_EQ(LastLoadFault().line, 3u);
 
   // One byte more than every slot holds is refused before it is read.
   std::filesystem::resize_file(file, (kHexRecordSlots - 1) * kHexRecordDataBytes + 1);

@@ -35,7 +35,8 @@ TEST_F(HexReaderTest, StoresDataRecordsInFileOrderWithTheLoadSummary) {
   }
 }
 
-TEST_F(HexReaderTest, LoadEndsAtTheExactEndRecordOrAtTheEndOfTheFile) {
+// Files refused for their end record are in tests/e2e/RefusedFileTest.cpp.
+TEST_F(HexReaderTest, AnyEndRecordWithItsChecksumEndsTheFileAndOnlyBlanksFollow) {
   const std::string one = DataLine(0x0100, Bytes(16, 3));
   const std::string two = DataLine(0x0110, Bytes(16, 4));
   struct Case {
@@ -43,17 +44,16 @@ TEST_F(HexReaderTest, LoadEndsAtTheExactEndRecordOrAtTheEndOfTheFile) {
     Strings lines;
     uint32_t records;
   } cases[] = {
-      {"end record first", {kEndLine, one}, 0},
-      {"empty file", {}, 0},
-      {"no end record", {one, two}, 2},
-      {"lower-case end record is an ordinary line", {one, ":00000001ff", two, kEndLine}, 2},
-      {"text after the end record in the same line", {one, kEndLine + "junk", two}, 1},
-      {"blank lines and tabs between records", {one, "", "\t", two}, 2},
+      {"end record first", {kEndLine}, 0},
+      {"lower-case end record", {one, two, ":00000001ff"}, 2},
+      {"end record with an address", {one, HexLine(0x01, 0x1234, {})}, 1},
+      {"blank lines after the end record", {one, two, kEndLine, "", " \t", ""}, 2},
+      {"blank lines and tabs between records", {one, "", "\t", two, kEndLine}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // An earlier load elsewhere in the flash must leave no trace.
-    Load({DataLine(0x2000, Bytes(16, 9)), DataLine(0x4000, Bytes(16, 9))});
+    Load({DataLine(0x2000, Bytes(16, 9)), DataLine(0x4000, Bytes(16, 9)), kEndLine});
     Load(c.lines);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(projectState.hexRecordCount, c.records);
@@ -66,9 +66,9 @@ TEST_F(HexReaderTest, LoadEndsAtTheExactEndRecordOrAtTheEndOfTheFile) {
 
 TEST_F(HexReaderTest, LinesThatGiveNoRecordLeaveNoGapInTheTable) {
   const auto a = Bytes(16, 1), b = Bytes(16, 2), c = Bytes(8, 3);
-  // A data record without data, a start address, a misspelt end record.
+  // A data record without data, start addresses.
   Load({DataLine(0x0000, a), ":0000000000", DataLine(0x0020, b), HexLine(0x03, 0, {0, 0, 1, 0}),
-        HexLine(0x05, 0, {0, 0, 1, 0}), ":00000001ff", DataLine(0x0040, c), kEndLine});
+        HexLine(0x05, 0, {0, 0, 1, 0}), DataLine(0x0040, c), kEndLine});
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(projectState.hexRecordCount, 3u);
   EXPECT_EQ(projectState.hexByteCount, 40u);
@@ -113,6 +113,11 @@ TEST_F(HexReaderTest, AnUnreadableLineRefusesTheWholeFile) {
       DataLine(0x0020, {1, 2}) + DataLine(0x0022, {3, 4}),
       DataLine(0x0020, {1, 2}) + " " + DataLine(0x0022, {3, 4}), good + ";comment",
       kEndLine.substr(0, 10) + "0FF",  // an end record with a third checksum digit
+      kEndLine + "x",
+      HexLine(0x08, 0x0010, {1, 2, 3, 4}),  // a type that does not exist: a damaged data line
+      HexLine(0x06, 0x0010, {1, 2, 3, 4}),
+      HexLine(0x02, 0, {0x80, 0, 0, 0}),  // base records carry two bytes, no more, no less
+      HexLine(0x04, 0, {0x08}), HexLine(0x01, 0, {0}),  // an end record carries nothing
   };
   for (const auto& line : bad) {
     SCOPED_TRACE(line);
@@ -144,9 +149,6 @@ TEST_F(HexReaderTest, BaseRecordsPlaceTheDataInTheLinVariantOnly) {
       {"LIN type 02 of a higher block", kLinVariant, SegmentLine(0x9000), 0x90014},
       {"I2C type 02", kI2cVariant, SegmentLine(0x8000), 0x14},
       {"I2C type 04", kI2cVariant, LinearLine(0x0008), 0x14},
-      // The I2C variant does not look at base records at all, their checksums included.
-      {"I2C type 02, wrong checksum", kI2cVariant, WithBadChecksum(SegmentLine(0x8000)), 0x14},
-      {"I2C type 04, wrong checksum", kI2cVariant, WithBadChecksum(LinearLine(0x0008)), 0x14},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,6 +261,10 @@ TEST_F(HexReaderTest, FirstChecksumFailureRefusesTheWholeFile) {
       {"LIN data line", kLinVariant, {SegmentLine(0x8000), one, WithBadChecksum(two)}, 3},
       {"LIN type 02", kLinVariant, {one, WithBadChecksum(SegmentLine(0x8000)), two}, 2},
       {"LIN type 04", kLinVariant, {WithBadChecksum(LinearLine(0x0008)), one, two}, 1},
+      // What the I2C variant ignores is still checked: a damaged line may have been data.
+      {"I2C type 02", kI2cVariant, {one, WithBadChecksum(SegmentLine(0x8000)), two}, 2},
+      {"I2C type 04", kI2cVariant, {one, two, WithBadChecksum(LinearLine(0x0008))}, 3},
+      {"start address", kI2cVariant, {one, WithBadChecksum(HexLine(0x05, 0, {0, 0, 1, 0}))}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

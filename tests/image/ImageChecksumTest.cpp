@@ -131,10 +131,9 @@ TEST_F(ImageChecksumTest, SlotsPastTheTerminatorAreNotConsidered) {
 
 TEST_F(ImageChecksumTest, OverlappingRecordsGiveUpTheWordAllTogether) {
   UseVariant(kLinVariant);
-  Load({SegmentLine(0x8000), DataLine(0x0010, {0, 1, 2, 3, 0x11, 0x22, 0x33, 0x44}),
+  Load({SegmentLine(0x8000), DataLine(0x0010, {0, 1, 2, 3, 0x55, 0x66, 0x77, 0x88}),
         DataLine(0x0014, {0x55, 0x66, 0x77, 0x88}), kEndLine});
   ClearFileWord14();
-  // The later record is the one the image would show.
   EXPECT_EQ(projectState.fileWord14, (Word{0x55, 0x66, 0x77, 0x88}));
   BuildFlashImage();
   EXPECT_EQ(ImageWord(), (Word{0xFF, 0xFF, 0xFF, 0xFF}));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "image/ImageFixture.h"
+#include "image/LoadFault.h"
 #include "image/RecordTable.h"
+#include "platform/Format.h"
 
 namespace tolvik::testing {
 namespace {
@@ -129,17 +131,16 @@ TEST_F(RecordTableTest, FlashImageHoldsTheRecordsOfTheLinWindowOnly) {
   Store(0x98000, Bytes(16, 1));                             // above it
   Store(0x80100, Bytes(16, 5));                             // page 0
   Store(0x801F8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});  // runs on into page 1
-  Store(0x80200, {0xA0, 0xA1});                             // page 1: wins over the page-0 record
-  Store(0x80108, {0xB0});                                   // page 0, later slot: wins over 0x80100
+  Store(0x80200, {9, 10});                                  // page 1: repeats the same bytes
   Store(0x977F8, Bytes(16, 6));                             // the bytes past 0x977FF are dropped
   FinishHexLoad();
   BuildFlashImage();
   const auto& image = projectState.FlashImage;
 
   const auto page0 = Bytes(16, 5);
-  for (size_t k = 0; k < 16; ++k) EXPECT_EQ(image[0x100 + k], k == 8 ? 0xB0 : page0[k]) << k;
+  EXPECT_TRUE(std::equal(page0.begin(), page0.end(), image.begin() + 0x100));
   const std::vector<uint8_t> seam(image.begin() + 0x1F8, image.begin() + 0x204);
-  EXPECT_EQ(seam, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 0xA0, 0xA1, 11, 12}));
+  EXPECT_EQ(seam, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
   const auto top = Bytes(16, 6);
   EXPECT_TRUE(std::equal(top.begin(), top.begin() + 8, image.end() - 8));
 
@@ -150,6 +151,31 @@ TEST_F(RecordTableTest, FlashImageHoldsTheRecordsOfTheLinWindowOnly) {
     if (!written) {
       ASSERT_EQ(image[i], 0xFF) << i;
     }
+  }
+}
+
+// Two records that give one address different bytes cannot both be programmed; the
+// one that disagrees is not stored, and the table says which line gave the other.
+TEST_F(RecordTableTest, RecordThatDisagreesWithAnEarlierOneIsNotStored) {
+  const auto data = Bytes(16, 3);
+  for (const uint8_t variant : {kI2cVariant, kLinVariant}) {
+    UseVariant(variant);
+    const uint32_t base = variant == kLinVariant ? 0x80000 : 0;
+    BeginHexLoad();
+    ASSERT_EQ(StoreHexRecord(base + 0x100, 16, data.data(), 7), StoreResult::kStored);
+    // The same bytes again, and a record that overlaps half of it with the same bytes.
+    ASSERT_EQ(StoreHexRecord(base + 0x100, 16, data.data(), 8), StoreResult::kStored);
+    ASSERT_EQ(StoreHexRecord(base + 0x108, 8, data.data() + 8, 9), StoreResult::kStored);
+    std::vector<uint8_t> other(data.begin() + 4, data.end());
+    other[5] ^= 0x01;
+    EXPECT_EQ(StoreHexRecord(base + 0x104, 12, other.data(), 12), StoreResult::kDisagrees);
+    EXPECT_EQ(StoreRecordOfLine(base + 0x104, 12, other.data(), 12), 0);
+    EXPECT_EQ(boxes.back(), DisagreementText(7, 12, base + 0x109));
+    EXPECT_EQ(boxes.back(), Format("Lines 7 and 12 give different bytes for address 0x%05X \n "
+                                   "Download aborted, please check file",
+                                   base + 0x109));
+    EXPECT_EQ(LastLoadFault().line, 12u);
+    EXPECT_EQ(projectState.hexRecordCount, 0u);
   }
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace tolvik {
+
+// Which line of the firmware file gave each byte loaded so far. Two records that
+// give one address different bytes cannot both reach the flash: programming would
+// leave the AND of the two, and the verify would fail with the board half written.
+// Records that repeat the same bytes agree and are welcome.
+class ByteOrigins {
+ public:
+  ByteOrigins();
+  ~ByteOrigins();
+  ByteOrigins(const ByteOrigins&) = delete;
+  ByteOrigins& operator=(const ByteOrigins&) = delete;
+
+  // Forgets every byte: a new load begins.
+  void Clear();
+
+  // Notes the `count` bytes at `address` (below 16 MB, the reach of a slot address)
+  // as given by `line` (0 when the file has no lines). False, noting nothing more,
+  // when one of them already has another value: DisagreeingAddress and EarlierLine
+  // then say where, and which line gave the other value.
+  bool Claim(uint32_t address, const uint8_t* data, uint32_t count, uint32_t line);
+
+  uint32_t DisagreeingAddress() const { return disagreeingAddress_; }
+  uint32_t EarlierLine() const { return earlierLine_; }
+
+ private:
+  // 64 KiB of the address space; filled only where the file has data.
+  struct Block;
+  static constexpr uint32_t kBlockBytes = 0x10000;
+  static constexpr uint32_t kBlocks = 256;
+
+  std::array<std::unique_ptr<Block>, kBlocks> blocks_;
+  uint32_t disagreeingAddress_ = 0;
+  uint32_t earlierLine_ = 0;
+};
+
+}  // namespace tolvik
