@@ -152,14 +152,16 @@ TEST_F(FirmwareFormatsTest, RefusedFilesLeaveTheFlashAsItWas) {
       {kFirmware + "/dormex.o", {}, "ELF-File has no loadable data"},
       {outside, {}, "ELF-File segment cannot be read"},
       {badChecksum, {}, "checksum failure"},
-      {kFirmware + "/dormex.bin", {}, "a raw binary needs its load address: --base ADDRESS"},
+      {kFirmware + "/dormex.bin", {}, "a raw binary needs its load address: tolvik --base ADDRESS"},
       {kFirmware + "/dormex.elf", {"--base", "0x80000"}, "--base is for a raw binary"},
       {kFirmware + "/dormex.bin", {"--base", "0xFFFFFF00"}, "Data beyond the 32-bit address space"},
-      // The checks on the record table hold for every format. I2C keeps the low 16
-      // bits of these addresses and would flash them.
+      // The checks on the record table hold for every format. I2C takes addresses of
+      // its flash or of the flash's bus window only.
       {kFirmware + "/dormex.bin", {"--base", "0x70000"}, "lie below the flash at 0x80000", "lin"},
       {kFirmware + "/dormex.bin", {"--base", "0x1000000"}, "at 16 MB or above", "lin"},
       {kFirmware + "/dormex.bin", {"--base", "0x80200"}, "to include page 0", "lin"},
+      {kFirmware + "/dormex.bin", {"--base", "0x70000"}, "Data at 0x70000 lie outside", "i2c"},
+      {kFirmware + "/dormex.bin", {"--base", "0x1000000"}, "Data at 0x1000000 lie outside", "i2c"},
   };
   for (const Variant& v : kVariants) {
     for (const Row& row : rows) {

@@ -29,9 +29,12 @@ class HexImage {
 
   // Writes 16-byte data records (never across a 64 KiB boundary or a gap) with a
   // type-02 record before each new 64 KiB segment, CRLF line ends and the end record.
-  void WriteTo(const std::filesystem::path& path) const {
+  // With `repeatEvery` N, every Nth data record is followed by itself again and by a
+  // record of its second half: the same bytes given twice, as merged files have them.
+  void WriteTo(const std::filesystem::path& path, uint32_t repeatEvery = 0) const {
     std::ofstream out(path, std::ios::binary);
     int64_t segment = 0;
+    uint32_t records = 0;
     auto it = bytes_.begin();
     while (it != bytes_.end()) {
       const uint32_t start = it->first;
@@ -49,6 +52,11 @@ class HexImage {
         ++it;
       }
       Record(out, static_cast<uint16_t>(start), 0x00, data);
+      if (repeatEvery != 0 && ++records % repeatEvery == 0) {
+        Record(out, static_cast<uint16_t>(start), 0x00, data);
+        const size_t half = data.size() / 2;
+        Record(out, static_cast<uint16_t>(start + half), 0x00, {data.begin() + half, data.end()});
+      }
     }
     out << ":00000001FF\r\n";
   }

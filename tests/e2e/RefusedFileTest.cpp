@@ -1,9 +1,12 @@
 // Files a download cannot carry out faithfully, through the one check that `info`,
 // `plan`, `flash` and the window's Flash share: the same words, exit status 2, and a
-// target whose flash is left exactly as it was.
+// target whose flash is left exactly as it was. Among them the damaged files that
+// once flashed part of themselves and reported success: a line whose type byte was
+// damaged, a file cut short or pasted after another, records that disagree.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "app/DownloaderDialog.h"
 #include "e2e/HexImage.h"
@@ -49,16 +52,73 @@ std::string Base04(uint16_t value) {
 }
 const std::string kEnd = ":00000001FF";
 
+// The same line with the second digit of its type field changed, its checksum
+// kept: one damaged character, as a bad copy leaves it.
+std::string WithTypeDigit(std::string line, char digit) {
+  line[8] = digit;
+  return line;
+}
+
+// One S-record: type digit, address of `addressBytes` bytes, data, checksum.
+std::string SRecord(char type, uint32_t address, size_t addressBytes,
+                    const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> bytes{static_cast<uint8_t>(addressBytes + data.size() + 1)};
+  for (size_t i = addressBytes; i-- > 0;) bytes.push_back(static_cast<uint8_t>(address >> (8 * i)));
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  uint32_t sum = 0;
+  for (uint8_t b : bytes) sum += b;
+  bytes.push_back(static_cast<uint8_t>(~sum));
+  std::string line{'S', type};
+  char text[4];
+  for (uint8_t b : bytes) {
+    std::snprintf(text, sizeof text, "%02X", b);
+    line += text;
+  }
+  return line;
+}
+std::vector<uint8_t> Counting(uint8_t first, size_t count) {
+  std::vector<uint8_t> bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(first + i);
+  return bytes;
+}
+
+const std::string kFirmware = TOLVIK_FIRMWARE_DIR;
+
+std::vector<uint8_t> ReadFirmware(const std::string& name) {
+  return ReadBytes(kFirmware + "/" + name);
+}
+uint32_t Word32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24;
+}
+// The program's ELF file with its initialised data said to be loaded where they run,
+// in RAM at 0x20000000, as a linker script without "AT > FLASH" leaves them: the
+// physical address of its second program header set to its virtual one.
+std::vector<uint8_t> ElfWithDataInRam() {
+  std::vector<uint8_t> elf = ReadFirmware("dormex.elf");
+  const size_t header = Word32(elf, 28) + 32;  // e_phoff; program headers of 32 bytes
+  std::copy(elf.begin() + header + 8, elf.begin() + header + 12, elf.begin() + header + 12);
+  return elf;
+}
+// A HEX file as an editor that writes a byte-order mark leaves it.
+std::vector<uint8_t> HexWithByteOrderMark() {
+  std::vector<uint8_t> bytes = {0xEF, 0xBB, 0xBF};
+  const std::string record = Data(0, 16) + "\r\n" + kEnd + "\r\n";
+  bytes.insert(bytes.end(), record.begin(), record.end());
+  return bytes;
+}
+
 struct RefusedFile {
-  const char* name;
-  bool lin;
-  bool smallFlash;  // a 5510 LIN target
-  std::vector<std::string> lines;
+  const char* name = "";
+  bool lin = false;
+  bool smallFlash = false;  // a 5510 LIN target
+  std::vector<std::string> lines = {};
   const char* path = nullptr;  // instead of a file of `lines`
   std::string box;             // the box that refuses the file
   uint32_t line = 0;           // the line at fault; 0: none
   bool noData = false;
-  bool rangeWarning = false;  // the load's own warning comes first
+  bool rangeWarning = false;                  // the load's own warning comes first
+  std::vector<uint8_t> (*bytes)() = nullptr;  // the file's bytes, instead of `lines`
+  std::optional<uint32_t> base = {};          // --base, given in decimal
 };
 
 void PrintTo(const RefusedFile& c, std::ostream* os) { *os << c.name; }
@@ -66,6 +126,20 @@ void PrintTo(const RefusedFile& c, std::ostream* os) { *os << c.name; }
 const std::string kInvalidLine = "Invalid line in HEX-File";
 const std::string kChecksum = "checksum failure";
 const std::string kRangeRefusal = "Last address in file exceeds addressrange \n Download aborted.";
+const std::string kAfterEnd =
+    "HEX-File goes on after its end record (:00000001FF) \n Download aborted, please check file";
+const std::string kCutShort =
+    "the file ends without its end record (:00000001FF); it may be cut short";
+const std::string kInvalidSRecord = "Invalid line in S-Record-File";
+std::string Disagree(uint32_t first, uint32_t second, const char* address) {
+  return "Lines " + std::to_string(first) + " and " + std::to_string(second) +
+         " give different bytes for address " + address + " \n Download aborted, please check file";
+}
+std::string OutsideI2cFlash(const char* address) {
+  return std::string("Data at ") + address +
+         " lie outside the flash (0x0000 to 0xF7FF, or 0x80000 to 0x8F7FF) \n Download aborted, "
+         "please check the file's addresses";
+}
 
 const RefusedFile kRefusedFiles[] = {
     {"I2cChecksum",
@@ -144,6 +218,107 @@ const RefusedFile kRefusedFiles[] = {
      {Base02(0x8000), Data(0, 16), Data(0x7800, 1), kEnd},
      nullptr,
      kRangeRefusal},
+
+    // A data line whose type byte was damaged is no line to pass over.
+    {.name = "I2cDataTurnedInto08",
+     .lines = {Data(0, 16), WithTypeDigit(Data(0x10, 16), '8'), Data(0x20, 16), kEnd},
+     .box = kInvalidLine,
+     .line = 2},
+    {.name = "I2cDataTurnedInto04",
+     .lines = {Data(0, 16), WithTypeDigit(Data(0x10, 16), '4'), Data(0x20, 16), kEnd},
+     .box = kInvalidLine,
+     .line = 2},
+    {.name = "I2cShortDataTurnedInto02",
+     .lines = {Data(0, 16), WithTypeDigit(Data(0x10, 2), '2'), Data(0x20, 16), kEnd},
+     .box = kChecksum,
+     .line = 2},
+    {.name = "LinDataTurnedInto08",
+     .lin = true,
+     .lines = {Base02(0x8000), Data(0, 16), WithTypeDigit(Data(0x10, 16), '8'), kEnd},
+     .box = kInvalidLine,
+     .line = 3},
+    {.name = "LinBaseRecordOfFourBytes",
+     .lin = true,
+     .lines = {Record(0x02, 0, {0x80, 0x00, 0x00, 0x00}), Data(0, 16), kEnd},
+     .box = kInvalidLine,
+     .line = 1},
+    // Two files pasted into one, a file cut short.
+    {.name = "EndRecordInTheMiddle",
+     .lines = {Data(0, 16), kEnd, Data(0x10, 16), kEnd},
+     .box = kAfterEnd,
+     .line = 3},
+    {.name = "TextAfterTheEndRecord",
+     .lines = {Data(0, 16), kEnd + "x"},
+     .box = kInvalidLine,
+     .line = 2},
+    {.name = "CutShort",
+     .lines = {Data(0, 16), Data(0x10, 16), "", ""},
+     .box = kCutShort,
+     .line = 2},
+    {.name = "LinCutShort",
+     .lin = true,
+     .lines = {Base02(0x8000), Data(0, 16)},
+     .box = kCutShort,
+     .line = 2},
+    // Records that give one address different bytes; repeats of the same bytes pass.
+    {.name = "RecordsDisagree",
+     .lines = {Data(0x100, 16), Data(0x100, 16), Data(0x200, 16), Record(0, 0x10C, {0x3C, 0x3D, 9}),
+               kEnd},
+     .box = Disagree(1, 4, "0x0010E"),
+     .line = 4},
+    {.name = "I2cBanksLandOnTheSameOffsets",
+     .lines = {Base04(0x0008), Data(0x100, 16), Base04(0x0009), Record(0, 0x100, Counting(1, 16)),
+               kEnd},
+     .box = Disagree(2, 4, "0x00100"),
+     .line = 4},
+    {.name = "LinRecordsDisagree",
+     .lin = true,
+     .lines = {Base02(0x8000), Data(0, 16), Base04(0x0008), Record(0, 0, Counting(0x31, 4)), kEnd},
+     .box = Disagree(2, 4, "0x80000"),
+     .line = 4},
+    // The same for S-records.
+    {.name = "SRecordDataTurnedIntoTermination",
+     .lines = {SRecord('0', 0, 2, {'f', 'w'}), SRecord('2', 0x080000, 3, Counting(0, 16)),
+               SRecord('8', 0x080010, 3, Counting(16, 16)),
+               SRecord('2', 0x080020, 3, Counting(32, 16)), SRecord('8', 0x080000, 3, {})},
+     .box = kInvalidSRecord,
+     .line = 3},
+    {.name = "SRecordDataAfterTermination",
+     .lines = {SRecord('1', 0, 2, Counting(0, 16)), SRecord('9', 0, 2, {}),
+               SRecord('1', 0x10, 2, Counting(16, 16)), SRecord('9', 0, 2, {})},
+     .box = "S-Record-File goes on after its termination record (S7, S8 or S9) \n Download "
+            "aborted, please check file",
+     .line = 3},
+    {.name = "SRecordCutShort",
+     .lines = {SRecord('0', 0, 2, {'f', 'w'}), SRecord('1', 0, 2, Counting(0, 16))},
+     .box = "the file ends without its termination record (S7, S8 or S9); it may be cut short",
+     .line = 2},
+    {.name = "SRecordHeaderNotFirst",
+     .lines = {SRecord('1', 0, 2, Counting(0, 16)), SRecord('0', 0, 2, {'f', 'w'}),
+               SRecord('9', 0, 2, {})},
+     .box = "S-Record-File has a header record (S0) after its first record \n Download aborted, "
+            "please check file",
+     .line = 2},
+    {.name = "SRecordsDisagree",
+     .lines = {SRecord('1', 0, 2, Counting(0, 16)), SRecord('1', 8, 2, Counting(0, 4)),
+               SRecord('9', 0, 2, {})},
+     .box = Disagree(1, 2, "0x00008"),
+     .line = 2},
+    {.name = "NotFirmware",
+     .box = "Not Intel HEX, ELF or S-records \n a raw binary needs its load address: tolvik "
+            "--base ADDRESS",
+     .line = 1,
+     .bytes = HexWithByteOrderMark},
+    // I2C: addresses that only the loss of their high bits would put on the flash.
+    {.name = "I2cElfDataInRam", .box = OutsideI2cFlash("0x20000000"), .bytes = ElfWithDataInRam},
+    {.name = "I2cSRecordsPastTheBusWindow",
+     .lines = {SRecord('2', 0x08F7F8, 3, Counting(0, 16)), SRecord('8', 0x080000, 3, {})},
+     .box = OutsideI2cFlash("0x8F800"),
+     .line = 1},
+    {.name = "I2cBinaryBaseInDecimal",
+     .box = OutsideI2cFlash("0x13880"),
+     .bytes = [] { return ReadFirmware("dormex.bin"); },
+     .base = 80000},
 };
 
 class RefusedFileTest : public ::testing::TestWithParam<RefusedFile> {
@@ -152,6 +327,11 @@ class RefusedFileTest : public ::testing::TestWithParam<RefusedFile> {
     const RefusedFile& c = GetParam();
     if (c.path) return c.path[0] == '/' ? c.path : dir / c.path;
     std::ofstream out(dir.Path() / "fw.hex", std::ios::binary);
+    if (c.bytes) {
+      const std::vector<uint8_t> bytes = c.bytes();
+      out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+    }
     for (const std::string& line : c.lines) out << line << "\r\n";
     return dir / "fw.hex";
   }
@@ -197,6 +377,11 @@ TEST_P(RefusedFileTest, EveryFrontEndRefusesItAlikeAndTheFlashStaysAsItWas) {
     plan.insert(plan.end(), {"--sim-cpu", "5510"});
     flash.insert(flash.end(), {"--sim-cpu", "5510"});
   }
+  if (c.base) {
+    for (auto* args : {&info, &plan, &flash}) {
+      args->insert(args->end(), {"--base", std::to_string(*c.base)});
+    }
+  }
   for (auto* args : {&info, &plan, &flash}) args->push_back(file);
 
   const std::string message = Message(file);
@@ -237,6 +422,7 @@ TEST_P(RefusedFileTest, TheWindowsFlashRefusesItBeforeTheFirstErase) {
     dialog.UseProgramDirectory(dir.AsProgramDirectory());
     dialog.OnInitDialog();
     projectState.hexFilePath = File();
+    projectState.binaryBase = c.base;
     ASSERT_EQ(dialog.OnStart(), 1);
     const uint32_t requestsAfterStart = session->Requests().Requests();
     view.boxes.clear();

@@ -52,8 +52,8 @@ class WholeDownloadTest : public ::testing::Test {
  protected:
   // `tolvik flash --simulate ... --sim-flash-out` of `image`; the flash it leaves.
   std::vector<uint8_t> Flash(const HexImage& image, std::vector<std::string> extraArgs,
-                             std::optional<int> expectedStatus = 0) {
-    image.WriteTo(dir.Path() / "fw.hex");
+                             std::optional<int> expectedStatus = 0, uint32_t repeatEvery = 0) {
+    image.WriteTo(dir.Path() / "fw.hex", repeatEvery);
     std::vector<std::string> args{"flash", "--simulate", "--sim-flash-out", dir / "out.bin"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     args.push_back(dir / "fw.hex");
@@ -119,6 +119,16 @@ INSTANTIATE_TEST_SUITE_P(Sources, LinChecksum,
                                            ChecksumCase{"development", false, kDevelopmentWord},
                                            ChecksumCase{"file", false, 0x44332211}),
                          [](const auto& info) { return std::string(info.param.source); });
+
+// Records that give the same bytes again agree with each other: the file is sound.
+TEST_F(WholeDownloadTest, RepeatedIdenticalRecordsStillFlashByteForByte) {
+  const HexImage i2c = I2cFirmware();
+  EXPECT_EQ(Flash(i2c, {}, 0, /*repeatEvery=*/7), i2c.ExpectedFlash(kI2cBase, kI2cSize));
+  const HexImage lin = LinFirmware();
+  std::vector<uint8_t> expected = lin.ExpectedFlash(kLinBase, kLin5512Size);
+  HexImage::PutWord(expected, 0x14, HexImage::PageZeroSumWithoutWord14(expected));
+  EXPECT_EQ(Flash(lin, {"--variant", "lin"}, 0, /*repeatEvery=*/1), expected);
+}
 
 TEST_F(WholeDownloadTest, Lin5510RefusesFirmwareBeyondItsFlash) {
   // 0x90000 lies beyond the small flash: refused before the dongle is even opened.
