@@ -1,6 +1,7 @@
 #include "support/TableChecks.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "image/RecordTable.h"
 #include "state/ProjectState.h"
@@ -27,6 +28,8 @@ void CheckLoadedTable(AddressWindow window) {
   FUZZ_CHECK(s.HexRecordTable[s.hexRecordCount].valid == 0);
   uint64_t bytes = 0;
   uint32_t highest = 0;
+  // Slots may repeat a byte, never give its address another one.
+  std::unordered_map<uint32_t, uint8_t> byteAt;
   for (uint32_t slot = 0; slot < s.hexRecordCount; ++slot) {
     const HexRecord& r = s.HexRecordTable[slot];
     FUZZ_CHECK(r.valid == 1);
@@ -39,6 +42,10 @@ void CheckLoadedTable(AddressWindow window) {
     }
     for (uint32_t a : {first, last}) {
       if (PageOf(a) < kPageMapEntries) FUZZ_CHECK(s.PageMap[PageOf(a)] == 1);
+    }
+    for (uint32_t k = 0; k < r.length; ++k) {
+      const auto [it, fresh] = byteAt.emplace(first + k, r.data[k]);
+      FUZZ_CHECK(fresh || it->second == r.data[k]);
     }
     bytes += r.length;
     highest = std::max(highest, last);

@@ -18,7 +18,8 @@ AddressWindow DownloadWindow(uint8_t variant, uint8_t largeFlash);
 
 // A load that was accepted: every slot holds 1 to 16 bytes inside `window`, the
 // table ends with its terminator, the byte count, last address and used pages
-// agree with the slots, and no LIN slot runs across 0x90000.
+// agree with the slots, no LIN slot runs across 0x90000, and no two slots give one
+// address different bytes.
 void CheckLoadedTable(AddressWindow window);
 
 // Puts what steers a load in place and nothing else: the table's old contents past
