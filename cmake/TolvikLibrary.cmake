@@ -14,17 +14,39 @@ function(tolvik_library name dir)
   endif()
 endfunction()
 
+# Paths of the build tree as the test programs see them: on Windows they run under
+# Wine, where the Linux file system is drive Z:, whatever the current drive is.
+if(WIN32)
+  set(TOLVIK_TEST_DRIVE "Z:")
+else()
+  set(TOLVIK_TEST_DRIVE "")
+endif()
+
 # One GoogleTest executable per test folder, discovered by ctest. A parameterised
-# case is named by its suite's name generator, never by a print of its value.
+# case is named by its suite's name generator, never by a print of its value. Under
+# Wine each start of a program costs seconds, so there a program is one ctest test
+# that runs all its cases in one process (scripts/test-windows.sh counts them).
+# LINUX_ONLY names the files of tests of what exists only on Linux (libftdi).
 function(tolvik_test_folder name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LINUX_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  if(WIN32)
+    foreach(file IN LISTS ARG_LINUX_ONLY)
+      list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/${dir}/${file})
+    endforeach()
+  endif()
   if(sources)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     # The example firmware, wherever the build tree lies.
-    target_compile_definitions(${name} PRIVATE TOLVIK_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${dir})
+    target_compile_definitions(${name}
+                               PRIVATE TOLVIK_EXAMPLES_DIR="${TOLVIK_TEST_DRIVE}${CMAKE_SOURCE_DIR}/examples")
+    if(WIN32)
+      add_test(NAME ${name} COMMAND ${name})
+      set_tests_properties(${name} PROPERTIES LABELS ${dir})
+    else()
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${dir})
+    endif()
   endif()
 endfunction()

@@ -2,7 +2,7 @@
 # Installs what a fresh Debian 12 machine lacks, then configures a build tree once
 # and builds in it; a second run installs nothing and rebuilds only what changed.
 #
-#   scripts/setup.sh [--dir DIR] [--type BUILD_TYPE] [--werror] [--fuzz] [TARGET...]
+#   scripts/setup.sh [--windows | --fuzz] [--dir DIR] [--type BUILD_TYPE] [--werror] [TARGET...]
 #
 # DIR is build/ unless given, BUILD_TYPE RelWithDebInfo; --werror makes warnings fail
 # the build of that tree (the maintainers' setting); the tree keeps it once set.
@@ -10,6 +10,9 @@
 # runtime, and configures a new DIR with clang for the fuzz targets (TOLVIK_FUZZ):
 # clang is installed only then, since the programs and the suite need g++ alone.
 # Without TARGETs everything is built. A build with nothing to do prints nothing.
+# --windows cross-builds for 64-bit Windows instead (scripts/build-windows.sh): it adds
+# MinGW-w64, Wine and GoogleTest's sources to the packages, and builds build-windows/
+# (Release) with cmake/mingw-w64-x86_64.cmake. The Linux build needs none of that.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -17,8 +20,10 @@ dir=build
 type=RelWithDebInfo
 werror=""
 fuzz=""
+windows=""
 while [ $# -gt 0 ]; do
   case "$1" in
+    --windows) windows=yes; dir=build-windows; type=Release; shift ;;
     --dir) dir="$2"; shift 2 ;;
     --type) type="$2"; shift 2 ;;
     --werror) werror=ON; shift ;;
@@ -35,6 +40,13 @@ nlohmann-json3-dev libgcrypt20-dev binutils-arm-none-eabi man-db zsh fish appstr
 if [ -n "$fuzz" ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 fi
+# The Windows build: the compiler, libgcrypt built for it, Wine to run its tests,
+# GoogleTest as sources to build with that compiler; CLI11 and nlohmann-json are
+# header-only (the Linux ones).
+WINDOWS_PACKAGES="cmake ninja-build pkg-config python3 binutils binutils-arm-none-eabi \
+g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev wine wine64 googletest libcli11-dev \
+nlohmann-json3-dev"
+[ -z "$windows" ] || PACKAGES="$WINDOWS_PACKAGES"
 
 missing=""
 for p in $PACKAGES; do
@@ -56,8 +68,10 @@ if [ ! -f "$dir/build.ninja" ]; then
     fuzzing="-DCMAKE_CXX_COMPILER=clang++ -DTOLVIK_FUZZ=ON -DTOLVIK_BUILD_GUI=OFF \
 -DTOLVIK_BUILD_TESTS=OFF -DTOLVIK_BUILD_BENCH=OFF"
   fi
+  toolchain=""
+  [ -z "$windows" ] || toolchain="--toolchain cmake/mingw-w64-x86_64.cmake"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTOLVIK_WERROR="${werror:-OFF}" \
-    $launcher $fuzzing >/dev/null
+    $toolchain $launcher $fuzzing >/dev/null
 elif [ -n "$werror" ] && ! grep -qx "TOLVIK_WERROR:BOOL=$werror" "$dir/CMakeCache.txt"; then
   cmake "$dir" -DTOLVIK_WERROR="$werror" >/dev/null
 fi
