@@ -15,6 +15,7 @@
 #include "sim/Simulator.h"
 #include "state/ProjectState.h"
 #include "support/RecordingView.h"
+#include "support/TestEnvironment.h"
 
 namespace tolvik::testing {
 
@@ -52,9 +53,7 @@ class AppTest : public ::testing::Test {
   void SetUp() override {
     ResetProjectState(projectState);
     // The user's own settings live in the test's directory, never in a real home.
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfigHome_ = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    configHome_.emplace(kUserConfigVariable, dir / "config");
     SetActiveClock(&clock_);
     SetMessageBoxSink([this](const std::string& text) { view.boxes.push_back(text); });
   }
@@ -63,11 +62,7 @@ class AppTest : public ::testing::Test {
     SetMessagePump({});
     SetMessageBoxSink({});
     SetActiveClock(nullptr);
-    if (oldConfigHome_) {
-      setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
+    configHome_.reset();
     counting_.reset();
     sim_.reset();
   }
@@ -119,7 +114,7 @@ class AppTest : public ::testing::Test {
 
  private:
   VirtualClock clock_;
-  std::optional<std::string> oldConfigHome_;
+  std::optional<ScopedEnvironment> configHome_;
   std::unique_ptr<SimulatedDongle> sim_;
   std::unique_ptr<DownloaderDialog> dialog_;
 };

@@ -1,6 +1,5 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "sim/Simulator.h"
 #include "state/ProjectState.h"
 #include "support/RecordingView.h"
+#include "support/ScratchPath.h"
 
 namespace tolvik::testing {
 
@@ -84,9 +84,8 @@ class DownloadTest : public ::testing::Test {
   void SetUp() override {
     ResetProjectState(projectState);
     SetMessageBoxSink([this](const std::string& text) { view.boxes.push_back(text); });
-    char pattern[] = "/tmp/tolvik-download-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testing::MakeScratchDirectory("tolvik-download-");
+    ASSERT_FALSE(dir_.empty());
   }
 
   void TearDown() override {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "image/ImageFixture.h"
 #include "image/LoadFault.h"
 #include "image/RecordTable.h"
+#include "support/NonRegularFiles.h"
 
 namespace tolvik::testing {
 namespace {
@@ -351,16 +351,16 @@ TEST_F(HexReaderTest, DataAt16MegabytesOrAboveAreRefusedAtTheirLine) {
 }
 
 TEST_F(HexReaderTest, OnlyARegularFileIsRead) {
-  const std::string fifo = dir.Path("fifo.hex");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const NonRegularFiles special(dir.Path(""));
+  ASSERT_TRUE(special.Made());
   const std::string huge = dir.Write("huge.hex", {DataLine(0, {1})});
   std::filesystem::resize_file(huge, kMaxHexFileBytes + 1);
   struct Case {
     std::string path;
     std::string box;
   } cases[] = {
-      {fifo, kTextNotRegularFile},  // no writer: an open that waited would never return
-      {"/dev/zero", kTextNotRegularFile},
+      {special.Pipe(), kTextNotRegularFile},  // an open that waited would never return
+      {special.Device(), kTextNotRegularFile},
       {dir.Path(""), kTextNotRegularFile},
       {huge, "HEX-File too large"},
   };

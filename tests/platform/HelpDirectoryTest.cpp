@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +6,7 @@
 
 #include "platform/HelpDirectory.h"
 #include "platform/ProgramDirectory.h"
+#include "support/ScratchPath.h"
 
 namespace tolvik {
 namespace {
@@ -14,9 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(HelpDirectoryTest, PrefersThePageInstalledUnderShare) {
-  std::string pattern = (fs::temp_directory_path() / "tolvik-help-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path prefix = pattern;
+  const std::string scratch = testing::MakeScratchDirectory("tolvik-help-");
+  ASSERT_FALSE(scratch.empty());
+  const fs::path prefix = scratch;
   fs::create_directories(prefix / "bin");
   fs::create_directories(prefix / "share" / "tolvik");
   const std::string bin = (prefix / "bin").string() + "/";

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/RegularFile.h"
+#include "support/NonRegularFiles.h"
 
 namespace tolvik {
 namespace {
@@ -41,14 +41,14 @@ TEST_F(RegularFileTest, ReadsAFileUpToItsLimitAndRefusesOneByteMore) {
 
 // None of these may block or read without end: each is refused from its type alone.
 TEST_F(RegularFileTest, RefusesWhatIsNotARegularFileWithoutReadingIt) {
-  const std::string fifo = (dir_ / "fifo").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const testing::NonRegularFiles special(dir_.string());
+  ASSERT_TRUE(special.Made());
   struct Case {
     std::string path;
     FileReadResult expected;
   } cases[] = {
-      {fifo, FileReadResult::kNotRegular},
-      {"/dev/zero", FileReadResult::kNotRegular},
+      {special.Pipe(), FileReadResult::kNotRegular},
+      {special.Device(), FileReadResult::kNotRegular},
       {dir_.string(), FileReadResult::kNotRegular},
       {(dir_ / "absent").string(), FileReadResult::kMissing},
       {(dir_ / "absent" / "below").string(), FileReadResult::kMissing},

@@ -1,20 +1,17 @@
 #pragma once
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "support/ScratchPath.h"
 
 namespace tolvik::testing {
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class ScratchDirectory {
  public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvik-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
+  ScratchDirectory() : path_(MakeScratchDirectory()) {}
   ~ScratchDirectory() {
     std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);

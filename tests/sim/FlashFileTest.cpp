@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "sim/Simulator.h"
+#include "support/NonRegularFiles.h"
+#include "support/ScratchPath.h"
 
 namespace tolvik {
 namespace {
+
+using testing::MakeScratchDirectory;
+using testing::NonRegularFiles;
 
 std::string TempPath(const char* name) {
   return (std::filesystem::temp_directory_path() /
@@ -54,16 +58,18 @@ TEST(SimFlashFile, ReportsFilesThatCannotBeOpenedOrWritten) {
   EXPECT_NE(error.find("missing.bin"), std::string::npos) << error;
   // Neither a device that never ends nor a pipe is read (a pipe without a writer
   // would block the open).
-  const std::string fifo = TempPath("fifo.bin");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+  const std::string scratch = MakeScratchDirectory();
+  ASSERT_FALSE(scratch.empty());
+  const NonRegularFiles special(scratch);
+  ASSERT_TRUE(special.Made());
+  for (const std::string& path : special.Paths()) {
     SCOPED_TRACE(path);
     error.clear();
     EXPECT_EQ(LoadFlashFile(path, SimVariant::kI2c, SimCpu::k5510, flash, error), 0);
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     EXPECT_TRUE(flash.empty());
   }
-  std::filesystem::remove(fifo);
+  std::filesystem::remove_all(scratch);
   error.clear();
   EXPECT_EQ(SaveFlashFile("/nonexistent-dir/flash.bin", std::vector<uint8_t>(10), error), 0);
   EXPECT_FALSE(error.empty());
