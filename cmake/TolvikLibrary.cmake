@@ -43,6 +43,7 @@ function(tolvik_test_folder name dir)
     target_compile_definitions(${name}
                                PRIVATE TOLVIK_EXAMPLES_DIR="${TOLVIK_TEST_DRIVE}${CMAKE_SOURCE_DIR}/examples")
     if(WIN32)
+      tolvik_windows_dlls(${name})
       add_test(NAME ${name} COMMAND ${name})
       set_tests_properties(${name} PROPERTIES LABELS ${dir})
     else()

@@ -19,6 +19,25 @@ endfunction()
 tolvik_header_only(CLI11::CLI11 CLI libcli11-dev)
 tolvik_header_only(nlohmann_json::nlohmann_json nlohmann nlohmann-json3-dev)
 
+# libgcrypt and libgpg-error are under the LGPL: tolvik.exe links them as the DLLs
+# of libgcrypt-mingw-w64-dev, which lie beside every program that needs them (the
+# toolchain's -static takes the C++ runtime and winpthreads in, nothing else, since
+# the import library is named by its full path).
+find_library(TOLVIK_GCRYPT_IMPORT_LIBRARY NAMES libgcrypt.dll.a REQUIRED)
+set(TOLVIK_WINDOWS_DLLS "")
+foreach(dll libgcrypt-20.dll libgpg-error-0.dll)
+  find_file(TOLVIK_DLL_${dll} ${dll} PATH_SUFFIXES bin REQUIRED)
+  list(APPEND TOLVIK_WINDOWS_DLLS ${TOLVIK_DLL_${dll}})
+endforeach()
+
+# Copies those DLLs beside `target` once it is built.
+function(tolvik_windows_dlls target)
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TOLVIK_WINDOWS_DLLS}
+                             $<TARGET_FILE_DIR:${target}>
+                     VERBATIM)
+endfunction()
+
 if(TOLVIK_BUILD_TESTS)
   set(TOLVIK_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest's sources")
   if(NOT EXISTS ${TOLVIK_GOOGLETEST_SOURCES}/CMakeLists.txt)
