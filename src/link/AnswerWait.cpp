@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/DriverCalls.h"
+#include "link/LateAnswer.h"
 #include "link/LinkTexts.h"
 #include "link/Transport.h"
 #include "platform/Clock.h"
@@ -26,10 +27,8 @@ bool QueryQueue(uint32_t& queued) {
   }
   return true;
 }
-}  // namespace
 
-AnswerWait AwaitAnswer(uint8_t& answer) {
-  const uint32_t startMs = ActiveClock().TickMs();
+AnswerWait AwaitAnswerSince(uint32_t startMs, uint8_t& answer) {
   uint32_t queued = 0;
   bool lookedAgainAtLimit = false;
   if (!QueryQueue(queued)) return AnswerWait::kQueueFailed;
@@ -68,6 +67,15 @@ AnswerWait AwaitAnswer(uint8_t& answer) {
     driver::WaitForData(std::min(kPumpIntervalMs, AnswerTimeoutMs() - elapsedMs));
     if (!QueryQueue(queued)) return AnswerWait::kQueueFailed;
   }
+}
+}  // namespace
+
+AnswerWait AwaitAnswer(uint8_t& answer) {
+  const uint32_t startMs = ActiveClock().TickMs();
+  const AnswerWait wait = AwaitAnswerSince(startMs, answer);
+  // The dongle may still send the byte this wait did not read.
+  if (wait != AnswerWait::kAnswered) NoteUnreadAnswer(1, startMs);
+  return wait;
 }
 
 int AwaitAnswerByte(uint8_t& answer) { return AwaitAnswer(answer) == AnswerWait::kAnswered; }

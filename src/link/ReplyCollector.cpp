@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "link/DriverCalls.h"
+#include "link/LateAnswer.h"
 #include "link/LinkTexts.h"
 #include "link/Transport.h"
 #include "platform/Clock.h"
@@ -18,6 +19,7 @@ constexpr uint32_t kShortChunkPauseMs = 1;
 class Deadline {
  public:
   Deadline() : startMs_(ActiveClock().TickMs()) {}
+  uint32_t StartMs() const { return startMs_; }
   bool Passed() const { return ElapsedMs() >= AnswerTimeoutMs(); }
   uint32_t RemainingMs() const { return Passed() ? 0 : AnswerTimeoutMs() - ElapsedMs(); }
 
@@ -44,13 +46,11 @@ int AwaitQueued(const Deadline& deadline, uint32_t& queued) {
     driver::WaitForData(deadline.RemainingMs());
   }
 }
-}  // namespace
 
-int CollectReply(uint8_t* reply, uint32_t length, ShortRead onShortRead, uint32_t pauseBeforePollMs,
-                 const FirstChunkCheck& firstChunkCheck) {
-  const Deadline deadline;
+int CollectReplyUntil(const Deadline& deadline, uint32_t& total, uint8_t* reply, uint32_t length,
+                      ShortRead onShortRead, uint32_t pauseBeforePollMs,
+                      const FirstChunkCheck& firstChunkCheck) {
   std::vector<uint8_t> chunk;
-  uint32_t total = 0;
   bool firstChunk = true;
   while (total < length) {
     if (deadline.Passed()) return FailAsTimeout();
@@ -79,12 +79,28 @@ int CollectReply(uint8_t* reply, uint32_t length, ShortRead onShortRead, uint32_
     }
     if (firstChunk) {
       firstChunk = false;
-      if (firstChunkCheck && !firstChunkCheck(chunk.data(), got)) return 0;
+      // The dongle's own status byte in place of the reply: nothing more comes.
+      if (firstChunkCheck && !firstChunkCheck(chunk.data(), got)) {
+        total = length;
+        return 0;
+      }
     }
     std::memcpy(reply + total, chunk.data(), got);
     total += got;
   }
   return 1;
+}
+}  // namespace
+
+int CollectReply(uint8_t* reply, uint32_t length, ShortRead onShortRead, uint32_t pauseBeforePollMs,
+                 const FirstChunkCheck& firstChunkCheck) {
+  const Deadline deadline;
+  uint32_t total = 0;
+  const int collected = CollectReplyUntil(deadline, total, reply, length, onShortRead,
+                                          pauseBeforePollMs, firstChunkCheck);
+  // The dongle may still send what the collection did not read.
+  if (!collected && total < length) NoteUnreadAnswer(length - total, deadline.StartMs());
+  return collected;
 }
 
 }  // namespace tolvik

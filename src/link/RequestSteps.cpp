@@ -1,4 +1,5 @@
 #include "link/DriverCalls.h"
+#include "link/LateAnswer.h"
 #include "link/LinkTexts.h"
 #include "link/Transport.h"
 #include "platform/StopRequest.h"
@@ -6,6 +7,8 @@
 namespace tolvik {
 
 int PurgeReceive(const char* headline) {
+  // What an earlier answer still owes arrives now, not as this request's answer.
+  DrainUnreadAnswer();
   const FtStatus status = driver::Purge(kFtPurgeRx);
   if (status != kFtOk) {
     SetDriverFailure(headline, status);

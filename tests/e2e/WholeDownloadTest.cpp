@@ -143,6 +143,49 @@ TEST_F(WholeDownloadTest, Lin5510RefusesFirmwareBeyondItsFlash) {
   EXPECT_EQ(outcome.out, "");
 }
 
+// Start shrugs off a revision text it could not read. The dongle still sends that
+// text, and had it arrived after the next request's purge, the erase would have
+// taken its first byte for an answer; the link lets it arrive and drops it first.
+TEST_F(WholeDownloadTest, ARevisionTextLeftUnreadIsNotTakenForTheNextAnswer) {
+  struct Variant {
+    std::vector<std::string> args;
+    HexImage (*firmware)();
+    uint32_t base;
+    uint32_t size;
+    bool linChecksum;
+  } variants[] = {{{}, I2cFirmware, kI2cBase, kI2cSize, false},
+                  {{"--variant", "lin"}, LinFirmware, kLinBase, kLin5512Size, true}};
+  for (const Variant& v : variants) {
+    const HexImage image = v.firmware();
+    std::vector<uint8_t> expected = image.ExpectedFlash(v.base, v.size);
+    if (v.linChecksum) {
+      HexImage::PutWord(expected, 0x14, HexImage::PageZeroSumWithoutWord14(expected));
+    }
+    // Which requests ask for the revision texts.
+    std::vector<std::string> traced = v.args;
+    traced.insert(traced.end(), {"--trace", dir / "trace.txt"});
+    ASSERT_EQ(Flash(image, traced), expected);
+    std::ifstream trace(dir.Path() / "trace.txt");
+    std::vector<uint32_t> revisionRequests;
+    uint32_t request = 0;
+    for (std::string line; std::getline(trace, line);) {
+      if (line.find(" Write ") == std::string::npos) continue;
+      ++request;
+      if (line.find(" Write 2: 03 0") != std::string::npos) revisionRequests.push_back(request);
+    }
+    ASSERT_EQ(revisionRequests.size(), 2u);
+    for (const uint32_t n : revisionRequests) {
+      for (const char* kind : {"queue-error", "read-error", "short-read"}) {
+        const std::string fault = std::string(kind) + "@" + std::to_string(n);
+        SCOPED_TRACE(fault);
+        std::vector<std::string> args = v.args;
+        args.insert(args.end(), {"--sim-fault", fault});
+        EXPECT_EQ(Flash(image, args), expected);
+      }
+    }
+  }
+}
+
 // Whatever fails, wherever it fails, the command says so: it exits 0 only when the
 // flash holds the file.
 struct VariantCase {
