@@ -4,6 +4,7 @@
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "image/FirmwareSnapshot.h"
 #include "session/BaseOption.h"
 #include "session/DongleSession.h"
 #include "session/FlashRun.h"
@@ -25,10 +26,18 @@ int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
   FlashOutput output(tracker, recorder);
   FlashOutcome outcome;
   outcome.simulated = o.dongle.UsesSimulator();
-  // Settled before any dongle is opened: what kind of file FILE is and --base.
-  if (const auto mismatch = BaseOptionMismatch(o.file, o.flags.binaryBase)) {
-    report->CommandError(*mismatch);
+  // The file is read once: its check, its download and its record all see the same
+  // bytes, whatever happens to it on the disk meanwhile.
+  const FirmwareSnapshot snapshot(o.file);
+  outcome.fileSha256 = snapshot.Sha256();
+  // Settled before any dongle is opened: what kind of file FILE is and --base, and
+  // whether the board log can take the board's line.
+  std::optional<std::string> refusal = BaseOptionMismatch(o.file, o.flags.binaryBase);
+  if (!refusal) refusal = BoardLogProblem(o.logFile);
+  if (refusal) {
+    report->CommandError(*refusal);
     outcome.status = kExitUsage;
+    outcome.reason = *refusal;
     report->Result(outcome);
     return outcome.status;
   }
@@ -41,6 +50,7 @@ int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
       });
   // The download went well, an output file the options asked for did not.
   outcome.outputFailed = connecting && downloadStatus == kExitOk && outcome.status != kExitOk;
+  if (outcome.outputFailed) outcome.reason = "an output file could not be written";
   // A dongle that could not even be set up fails the connect.
   if (!connecting && outcome.status == kExitNotConnected) outcome.phase = FlashPhase::kConnect;
   outcome.modeledSeconds = output.modeledSeconds;
@@ -76,8 +86,9 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
       "Exit status: 0 flashed (and started with --run); 1 a download or run failed;\n"
       "2 the command line is wrong, or FILE is refused before the dongle is opened (it\n"
       "cannot be read, has a bad line, named by its number, holds no data or lies outside\n"
-      "the flash); 3 no dongle or target answered; 130 or 143 stopped by Ctrl-C or\n"
-      "SIGTERM between two requests (a second Ctrl-C ends at once).\n"
+      "the flash); 3 no dongle or target answered; 130, 143 or 129 stopped by Ctrl-C,\n"
+      "SIGTERM or SIGHUP between two requests (a second Ctrl-C ends at once).\n"
+      "With --no-verify (I2C only) the result line ends in \"(not verified)\".\n"
       "Several dongles (--serial repeated, --all, --sim-dongles N) are flashed at once, one\n"
       "worker process each, and end with a table; the status is then the highest of a\n"
       "board's.");
@@ -85,6 +96,15 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
     // The word at offset 0x14 is a LIN matter: the I2C download never writes it.
     if (o->checksumGiven && o->dongle.Variant() != kLinVariant) {
       std::cerr << "tolvik: --checksum applies to the LIN variant only (--variant lin)"
+                << std::endl;
+      return kExitUsage;
+    }
+    // The LIN download verifies whatever is asked, unless a mass erase is all it
+    // does: an option it cannot honour is refused rather than ignored.
+    const FlashFlags& f = o->flags;
+    if (f.noVerify && o->dongle.Variant() == kLinVariant && !(f.massErase && f.noProgram)) {
+      std::cerr << "tolvik: the LIN download always verifies; --no-verify applies to it only "
+                   "with --mass-erase --no-program (a mass erase alone)"
                 << std::endl;
       return kExitUsage;
     }

@@ -16,6 +16,7 @@ inline constexpr const char* kTextProgramming = "   Programming ... ";
 inline constexpr const char* kTextVerifying = "   Verifying ... ";
 inline constexpr const char* kTextBytes = " bytes";
 inline constexpr const char* kTextDownloadComplete = "   Download complete";
+inline constexpr const char* kTextVerifyComplete = "   Verify Complete.";
 inline constexpr const char* kTextEraseSequenceError = "   Error in Erase Sequence !";
 inline constexpr const char* kTextVerifySequenceError = "   Error in Verify Sequence !";
 

@@ -161,7 +161,7 @@ int RunI2cDownload(DialogView& view) {
   }
   AppendAndScroll(view, CountLine(kTextVerifying));
   if (!SendAllFrames(view, FramePass::kVerify)) return 0;
-  AppendLogLine(view, "   Verify Complete.");
+  AppendLogLine(view, kTextVerifyComplete);
   AppendAndScroll(view, kTextClickRun);
   return SuccessfulEnding(view, 1);
 }

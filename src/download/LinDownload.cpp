@@ -4,6 +4,7 @@
 #include "download/FileCheck.h"
 #include "download/LinRun.h"
 #include "download/LogLines.h"
+#include "image/ImageChecksum.h"
 #include "state/ProjectState.h"
 #include "state/WindowOps.h"
 
@@ -49,8 +50,17 @@ int RunLinDownload(DialogView& view) {
   }
   // After programming the pages are always verified, whatever the verify option says.
   if (run.ChecksFailed()) return CheckSetupEnding(run);
+  // Without programming the run writes nothing, the checksum word included: the
+  // pages are compared with what a download leaves, the word in page 0 with them.
+  const bool programmed = s.programEnabled == 1;
+  if (!programmed) ApplyImageChecksum();
   if (!LinVerifyPages(run)) return 0;
   if (run.ChecksFailed()) return CheckSetupEnding(run);
+  if (!programmed) {
+    AppendAndScroll(view, kTextVerifyComplete);
+    run.success = 1;
+    return NormalEnding(run);
+  }
   if (!LinWriteChecksumWord(run)) return 0;
   return NormalEnding(run);
 }

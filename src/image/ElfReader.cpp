@@ -18,10 +18,6 @@ constexpr const char* kTextSegmentUnreadable = "ELF-File segment cannot be read"
 constexpr const char* kTextUnreadable = "ELF-File cannot be read";
 constexpr const char* kTextTooLarge = "ELF-File too large";
 
-// The whole file is read at once. A linked program with full debugging information
-// runs to some megabytes; a device or a runaway file is refused before it is read.
-constexpr size_t kMaxElfFileBytes = 256 * 1024 * 1024;
-
 const char* RefusalText(ElfReadResult result) {
   switch (result) {
     case ElfReadResult::kNotArm:

@@ -1,7 +1,13 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace tolvik {
+
+// The whole file is read at once. A linked program with full debugging information
+// runs to some megabytes; a device or a runaway file is refused before it is read.
+// No reader takes a larger file.
+inline constexpr size_t kMaxElfFileBytes = 256 * 1024 * 1024;
 
 // Loads an ELF file (32-bit, little-endian, ARM) into the record table: the bytes
 // each loadable segment carries in the file, at the segment's physical address,

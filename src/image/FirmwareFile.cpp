@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
+#include "image/FirmwareSnapshot.h"
 #include "image/HexReader.h"
 #include "image/LoadFault.h"
 #include "image/RecordTable.h"
@@ -39,8 +42,29 @@ size_t FirmwareFile::ReadHead(char* buffer, size_t count) const {
   return done;
 }
 
+size_t ReadFirmwareHead(const std::string& path, char* buffer, size_t count, bool& regular) {
+  if (const std::string* held = HeldFirmwareBytes(path)) {
+    regular = true;
+    const size_t length = std::min(count, held->size());
+    std::memcpy(buffer, held->data(), length);
+    return length;
+  }
+  const FirmwareFile file(path);
+  regular = file.Descriptor() >= 0;
+  return file.ReadHead(buffer, count);
+}
+
 bool ReadFirmwareFile(const std::string& path, size_t maxBytes, std::string& bytes,
                       const char* tooLargeText) {
+  // The bytes the command read once, whatever lies on the disk now.
+  if (const std::string* held = HeldFirmwareBytes(path)) {
+    if (held->size() > maxBytes) {
+      RefuseLoad(tooLargeText != nullptr ? tooLargeText : kTextTableFull);
+      return false;
+    }
+    bytes = *held;
+    return true;
+  }
   switch (ReadRegularFile(path, maxBytes, bytes)) {
     case FileReadResult::kRead:
       return true;

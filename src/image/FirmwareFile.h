@@ -23,6 +23,11 @@ class FirmwareFile {
   int fd_ = -1;
 };
 
+// Reads up to `count` bytes from the start of the firmware file at `path`, from
+// the snapshot when one is held (FirmwareSnapshot); the number read. `regular` says
+// whether there is a regular file to read at all.
+size_t ReadFirmwareHead(const std::string& path, char* buffer, size_t count, bool& regular);
+
 // Reads the whole of a firmware file of at most `maxBytes` into `bytes`; false
 // when there is none to read, the load refused or failed with the HEX reader's
 // boxes (not a regular file, cannot be opened) or `tooLargeText` (the HEX reader's

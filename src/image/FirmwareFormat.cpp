@@ -27,9 +27,9 @@ bool IsText(unsigned char c) { return IsBlank(c) || (c >= 0x20 && c < 0x7F); }
 
 // The line, from 1, of the first byte in the file's start that no text holds.
 uint32_t FirstLineNotText(const std::string& path) {
-  const FirmwareFile file(path);
   char head[kHeadBytes];
-  const size_t length = file.ReadHead(head, kHeadBytes);
+  bool regular = false;
+  const size_t length = ReadFirmwareHead(path, head, kHeadBytes, regular);
   uint32_t line = 1;
   for (size_t i = 0; i < length; ++i) {
     const auto c = static_cast<unsigned char>(head[i]);
@@ -42,10 +42,10 @@ uint32_t FirstLineNotText(const std::string& path) {
 }  // namespace
 
 FirmwareFormat DetectFirmwareFormat(const std::string& path, bool binaryBaseGiven) {
-  const FirmwareFile file(path);
-  if (file.Descriptor() < 0) return FirmwareFormat::kIntelHex;
   char head[kHeadBytes];
-  const size_t length = file.ReadHead(head, kHeadBytes);
+  bool regular = false;
+  const size_t length = ReadFirmwareHead(path, head, kHeadBytes, regular);
+  if (!regular) return FirmwareFormat::kIntelHex;
 
   if (length >= kElfMagicBytes && std::memcmp(head, kElfMagic, kElfMagicBytes) == 0) {
     return FirmwareFormat::kElf;

@@ -2,6 +2,7 @@
 
 #include "link/DriverCalls.h"
 #include "link/I2cPackets.h"
+#include "link/LateAnswer.h"
 #include "link/LinFrames.h"
 #include "link/LinkTexts.h"
 #include "link/Transport.h"
@@ -45,6 +46,8 @@ int OpenAndSetUp() {
   if (status != kFtOk) return FailAndGiveUpHandle(link_texts::kCantSetLatency, status);
   status = driver::Purge(kFtPurgeRx);
   if (status != kFtOk) return FailAndGiveUpHandle(link_texts::kCantClearBuffers, status);
+  // A dongle opened afresh owes no answer to a request of the handle before.
+  ForgetUnreadAnswer();
   projectState.dongleOpen = 1;
   return 1;
 }

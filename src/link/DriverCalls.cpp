@@ -1,5 +1,6 @@
 #include "link/DriverCalls.h"
 
+#include "link/LateAnswer.h"
 #include "link/Transport.h"
 #include "platform/Clock.h"
 #include "state/ProjectState.h"
@@ -20,6 +21,8 @@ FtStatus Watch(FtStatus status) {
 void SetDongleDevice(FtDevice* device) {
   installedDevice = device;
   handleOpen = false;
+  // What the device before owed is no answer this one will send.
+  ForgetUnreadAnswer();
 }
 
 FtDevice* DongleDevice() { return installedDevice; }

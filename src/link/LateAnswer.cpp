@@ -24,6 +24,8 @@ void NoteUnreadAnswer(uint32_t bytes, uint32_t awaitStartMs) {
   unread = UnreadAnswer{bytes, awaitStartMs};
 }
 
+void ForgetUnreadAnswer() { unread = UnreadAnswer{}; }
+
 void DrainUnreadAnswer() {
   if (unread.bytes == 0) return;
   const UnreadAnswer owed = unread;

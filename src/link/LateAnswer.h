@@ -13,6 +13,10 @@ namespace tolvik {
 // active clock) were not read.
 void NoteUnreadAnswer(uint32_t bytes, uint32_t awaitStartMs);
 
+// Forgets the unread answer: another device was installed, or the dongle was
+// opened afresh.
+void ForgetUnreadAnswer();
+
 // Before the next request: reads and drops the unread answer as it arrives, until
 // all of it has come or the answer time limit, counted from when it was first
 // awaited, has passed. Sets no link texts: a driver call that fails ends the

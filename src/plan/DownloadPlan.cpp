@@ -187,7 +187,8 @@ void PlanLin(PlanRecorder& plan) {
     return;
   }
   LinVerify(plan);
-  LinChecksumWord(plan);
+  // Without programming the word is compared in page 0, never written.
+  if (s.programEnabled == 1) LinChecksumWord(plan);
 }
 
 void PlanRun(PlanRecorder& plan) {

@@ -7,16 +7,11 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/RegularFile.h"
-
 namespace tolvik {
 
 namespace {
 
 constexpr size_t kDigestBytes = 32;
-// Firmware files are at most 16 MiB; a file larger than this is no firmware a
-// board was flashed with, and is not read into memory to be hashed.
-constexpr size_t kMostHashedBytes = 64 * 1024 * 1024;
 
 // libgcrypt wants its version checked once before the first use; the program keeps
 // no secrets, so no secure memory is set aside for it.
@@ -42,13 +37,6 @@ std::string Sha256Hex(const void* data, size_t length) {
     hex += text;
   }
   return hex;
-}
-
-int FileSha256(const std::string& path, std::string& hexDigest) {
-  std::string bytes;
-  if (ReadRegularFile(path, kMostHashedBytes, bytes) != FileReadResult::kRead) return 0;
-  hexDigest = Sha256Hex(bytes.data(), bytes.size());
-  return 1;
 }
 
 }  // namespace tolvik

@@ -14,7 +14,11 @@ std::atomic<int> requestedBy{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr int kSignalExitBase = 128;
-constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+// SIGHUP comes when the terminal closes or an ssh session drops: no one is there
+// to see the flash end, but the board must still be left between two requests,
+// recorded and the dongle closed.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr size_t kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
 
 void OnStopSignal(int signal) {
   int none = 0;
@@ -28,7 +32,7 @@ void OnStopSignal(int signal) {
   }
 }
 
-struct sigaction previous[2];
+struct sigaction previous[kStopSignalCount];
 
 }  // namespace
 
@@ -42,6 +46,13 @@ void ClearStopRequest() noexcept { requestedBy.store(0); }
 
 int ExitStatusForSignal(int signal) noexcept { return kSignalExitBase + signal; }
 
+bool IsStopStatus(int status) noexcept {
+  for (int signal : kStopSignals) {
+    if (status == ExitStatusForSignal(signal)) return true;
+  }
+  return false;
+}
+
 StopSignalScope::StopSignalScope() {
   ClearStopRequest();
   struct sigaction action {};
@@ -50,11 +61,11 @@ StopSignalScope::StopSignalScope() {
   for (int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
   // Reads and writes to the dongle carry on; the stop is looked at between requests.
   action.sa_flags = SA_RESTART;
-  for (int i = 0; i < 2; ++i) sigaction(kStopSignals[i], &action, &previous[i]);
+  for (size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], &action, &previous[i]);
 }
 
 StopSignalScope::~StopSignalScope() {
-  for (int i = 0; i < 2; ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
+  for (size_t i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
   ClearStopRequest();
 }
 

@@ -15,8 +15,8 @@ bool StopRequested() noexcept;
 int StopSignal() noexcept;
 void ClearStopRequest() noexcept;
 
-// While one lives, the first SIGINT or SIGTERM asks for a stop; a second one of
-// either ends the process at once, as the signal would have. The handlers that
+// While one lives, the first SIGINT, SIGTERM or SIGHUP asks for a stop; a second
+// one of any ends the process at once, as the signal would have. The handlers that
 // were there before, and a clear request, are put back when it ends.
 class StopSignalScope {
  public:
@@ -27,7 +27,10 @@ class StopSignalScope {
 };
 
 // The exit status of a process that stopped for `signal`, as a shell reports one
-// the signal ended: 128 + its number (130 for SIGINT, 143 for SIGTERM).
+// the signal ended: 128 + its number (130 for SIGINT, 143 for SIGTERM, 129 for
+// SIGHUP).
 int ExitStatusForSignal(int signal) noexcept;
+// Whether `status` is that of a stop by one of the signals that ask for one.
+bool IsStopStatus(int status) noexcept;
 
 }  // namespace tolvik

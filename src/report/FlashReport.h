@@ -30,10 +30,18 @@ struct FlashOutcome {
   std::vector<PhaseFigures> phases;
   // The simulator's modelled time, when --sim-time asks for it.
   std::optional<double> modeledSeconds;
-  // The signal (SIGINT, SIGTERM) that stopped the flash in `phase`; 0 when none did.
+  // The signal (SIGINT, SIGTERM, SIGHUP) that stopped the flash in `phase`; 0 when none did.
   int stopSignal = 0;
   // The dongle was the simulator.
   bool simulated = false;
+  // The download compared the flash with the file (I2C --no-verify does not).
+  bool verified = true;
+  // Why the command failed, in plain words (UTF-8), when it did: the reason it has
+  // said on standard error, for the JSON result and the board log.
+  std::string reason;
+  // The SHA-256 of the file's bytes as the command read them for this board, the
+  // bytes the download sent; none when the file could not be read.
+  std::optional<std::string> fileSha256;
   // The download went well, but a file the options asked for (--trace,
   // --sim-flash-out) could not be written; the command has said which.
   bool outputFailed = false;

@@ -47,9 +47,11 @@ void JsonReport::Result(const FlashOutcome& outcome) {
   if (outcome.status == 0) {
     result.Number("bytes", static_cast<int64_t>(outcome.bytesWritten))
         .Decimal("seconds", outcome.seconds);
+    if (!outcome.verified) result.Boolean("verified", false);
   }
   if (outcome.stopSignal != 0) result.Boolean("interrupted", true);
   if (outcome.outputFailed) result.Boolean("output_failed", true);
+  if (outcome.status != 0 && !outcome.reason.empty()) result.Text("reason", outcome.reason);
   result.Boolean("simulated", outcome.simulated);
   result.Objects("phases", PhaseFiguresJson(outcome.phases));
   if (outcome.modeledSeconds) result.Decimal("modeled_seconds", *outcome.modeledSeconds);

@@ -52,8 +52,10 @@ std::string SummaryText(const FlashOutcome& outcome) {
     return Format("done in %.1f s; nothing programmed", outcome.seconds);
   const double rate =
       outcome.seconds > 0 ? outcome.bytesWritten / outcome.seconds / kBytesPerKilobyte : 0.0;
-  return Format("flashed %llu bytes in %.1f s (%.1f kB/s)",
-                static_cast<unsigned long long>(outcome.bytesWritten), outcome.seconds, rate);
+  // Exit 0 then says the bytes went out, not that the flash holds them.
+  return Format("flashed %llu bytes in %.1f s (%.1f kB/s)%s",
+                static_cast<unsigned long long>(outcome.bytesWritten), outcome.seconds, rate,
+                outcome.verified ? "" : " (not verified)");
 }
 
 std::string FailureText(const FlashOutcome& outcome) {

@@ -1,6 +1,5 @@
 #include "session/DongleCommand.h"
 
-#include <csignal>
 #include <iostream>
 
 #include "platform/Format.h"
@@ -52,7 +51,7 @@ int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const 
     return kExitUsage;
   }
   CommandMessageBoxes boxes(output);
-  // From here a first Ctrl-C or SIGTERM stops the command between two requests.
+  // From here a first Ctrl-C, SIGTERM or SIGHUP stops the command between two requests.
   StopSignalScope stopSignals;
   std::string error;
   int status = kExitOk;
@@ -91,7 +90,7 @@ int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const 
 int RunDongleCommand(const DongleOptions& options, const DongleWork& work) {
   ConsoleOutput output;
   const int status = RunDongleCommand(options, output, work);
-  if (status == ExitStatusForSignal(SIGINT) || status == ExitStatusForSignal(SIGTERM)) {
+  if (IsStopStatus(status)) {
     output.CommandError("interrupted");
   }
   return status;

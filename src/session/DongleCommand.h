@@ -32,8 +32,8 @@ class CommandOutput {
 // for the simulator, its clock), starts from the program's start-up values without
 // a settings file, runs `work` over the output's window, closes the dongle, then
 // writes what the simulator options ask for. Returns the exit status. While
-// `work` runs, a first SIGINT or SIGTERM stops it before its next request; a
-// command it cut short ends with 130 or 143.
+// `work` runs, a first SIGINT, SIGTERM or SIGHUP stops it before its next request;
+// a command it cut short ends with 130, 143 or 129.
 int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const DongleWork& work);
 
 // The same on the console: log lines on stdout as they are appended, message boxes

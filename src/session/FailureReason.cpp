@@ -1,8 +1,11 @@
 #include "session/FailureReason.h"
 
+#include <csignal>
+
 #include "link/LinkTexts.h"
 #include "link/Transport.h"
 #include "platform/Cp1252.h"
+#include "platform/Format.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -15,6 +18,23 @@ std::string LinkTexts() {
   const std::string detail = Cp1252ToUtf8(projectState.linkDetailText);
   if (headline.empty()) return detail.empty() ? "no reason given" : detail;
   return detail.empty() ? headline : headline + " (" + detail + ")";
+}
+
+// A request answered with no acknowledge leaves the link's texts empty: the
+// answer itself is the reason.
+std::string AnswerReason(uint8_t answer) {
+  switch (answer) {
+    case kAnswerNoAck:
+      return "the dongle answered 0x07: the target did not acknowledge";
+    case kAnswerDongleTimeout:
+      return "the dongle answered 0x08: the target did not answer";
+    default:
+      return Format("the dongle answered 0x%02X, which is no acknowledge", answer);
+  }
+}
+
+bool LinkTextsEmpty() {
+  return projectState.linkStatusText.empty() && projectState.linkDetailText.empty();
 }
 
 }  // namespace
@@ -37,5 +57,26 @@ std::string ConnectFailureReason() {
 }
 
 std::string RunFailureReason() { return "run failed: " + LinkTexts(); }
+
+std::string DownloadFailureReason() {
+  if (!LinkTextsEmpty()) return "download failed: " + LinkTexts();
+  if (projectState.lastDongleReply == 0) {
+    return "download failed: the target's checks did not pass (the log says which)";
+  }
+  return AnswerReason(projectState.lastDongleReply);
+}
+
+std::string StoppedReason(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "interrupted by Ctrl-C (SIGINT)";
+    case SIGTERM:
+      return "interrupted by SIGTERM";
+    case SIGHUP:
+      return "interrupted by SIGHUP (the terminal closed)";
+    default:
+      return Format("interrupted by signal %d", signal);
+  }
+}
 
 }  // namespace tolvik

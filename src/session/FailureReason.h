@@ -9,5 +9,12 @@ namespace tolvik {
 // --variant that fits it and the desktop program of that variant.
 std::string ConnectFailureReason();
 std::string RunFailureReason();
+// Why a download that was not refused failed: the link's texts, or, when a request
+// was answered with no acknowledge (which leaves them empty), that answer ("the
+// dongle answered 0x08: the target did not answer"), or the target's own checks.
+// `lastDongleReply` must have been 0 when the download began.
+std::string DownloadFailureReason();
+// A flash that `signal` stopped at its next safe point.
+std::string StoppedReason(int signal);
 
 }  // namespace tolvik

@@ -25,7 +25,7 @@ bool FileRefusedByTheDownload() { return projectState.hexByteCount == 0; }
 
 // The same check the download makes, before the dongle is opened: a file that
 // cannot be downloaded faithfully never gets as far as a connect.
-bool FileAccepted(const FlashOptions& o, FlashReport& report) {
+bool FileAccepted(const FlashOptions& o, FlashReport& report, FlashOutcome& outcome) {
   ProjectState& s = projectState;
   const uint8_t variant = o.dongle.Variant();
   ApplyFlashFlags(o.flags, s);
@@ -37,7 +37,10 @@ bool FileAccepted(const FlashOptions& o, FlashReport& report) {
   }
   s.hexFilePath = o.file;
   const FileCheckOutput output{[&report](const std::string& cp1252) { report.MessageBox(cp1252); },
-                               [&report](const std::string& utf8) { report.CommandError(utf8); }};
+                               [&report, &outcome](const std::string& utf8) {
+                                 report.CommandError(utf8);
+                                 outcome.reason = utf8;
+                               }};
   return CheckFileBeforeDownload(variant, output, /*showBoxesOfAcceptedFile=*/false);
 }
 
@@ -48,9 +51,13 @@ bool AskedForNothing(const ProjectState& s) {
          s.verifyEnabled != 1;
 }
 
-// A failed Start or Run names its reason on stderr, unless a stop cut it short.
-int Failure(FlashReport& report, const std::string& reason, int status) {
-  if (!StopRequested()) report.CommandError(reason);
+// A failed Start, download or Run names its reason on stderr and in the result,
+// unless a stop cut it short.
+int Failure(FlashReport& report, FlashOutcome& outcome, const std::string& reason, int status) {
+  if (!StopRequested()) {
+    report.CommandError(reason);
+    outcome.reason = reason;
+  }
   return status;
 }
 
@@ -59,9 +66,14 @@ int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker
   ProjectState& s = projectState;
   s.hexFilePath = o.file;
   ApplyFlashFlags(o.flags, s);
+  // The answer that ends a failed download names its reason; one of an earlier
+  // board must not.
+  s.lastDongleReply = 0;
 
   tracker.Begin(FlashPhase::kConnect);
-  if (!dialog.OnStart()) return Failure(report, ConnectFailureReason(), kExitNotConnected);
+  if (!dialog.OnStart()) {
+    return Failure(report, outcome, ConnectFailureReason(), kExitNotConnected);
+  }
 
   tracker.Begin(FlashPhase::kLoad);
   const uint32_t startMs = ActiveClock().TickMs();
@@ -71,15 +83,21 @@ int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker
     outcome.phase = FlashPhase::kLoad;
     return kExitUsage;
   }
-  if (!downloaded && !AskedForNothing(s)) return kExitFailed;
+  // The window's "   Failure: " line stays as it is; an answer that was no
+  // acknowledge leaves it empty, so the command says what it was.
+  if (!downloaded && !AskedForNothing(s)) {
+    return Failure(report, outcome, DownloadFailureReason(), kExitFailed);
+  }
   tracker.CompletePhase();
   outcome.bytesWritten = s.programEnabled == 1 ? s.hexByteCount : 0;
+  // The LIN download always verifies; the I2C one as asked.
+  outcome.verified = s.linVariant == kLinVariant || s.verifyEnabled == 1;
   outcome.seconds = elapsedMs * kSecondsPerMs;
 
   // A program that did not download completely is never started.
   if (o.flags.run) {
     tracker.Begin(FlashPhase::kRun);
-    if (!dialog.OnRun()) return Failure(report, RunFailureReason(), kExitFailed);
+    if (!dialog.OnRun()) return Failure(report, outcome, RunFailureReason(), kExitFailed);
     tracker.CompletePhase();
   }
   return kExitOk;
@@ -97,7 +115,7 @@ int FlashBoard(const FlashOptions& o, DownloaderDialog& dialog, DongleSession& s
                FlashTracker& tracker, FlashReport& report, FlashOutcome& outcome) {
   // Judged before Start opens the dongle; the simulator still writes its untouched
   // flash where --sim-flash-out asks.
-  if (!FileAccepted(o, report)) {
+  if (!FileAccepted(o, report, outcome)) {
     outcome.phase = FlashPhase::kLoad;
     outcome.status = kExitUsage;
     outcome.phases = tracker.Figures();
@@ -107,6 +125,7 @@ int FlashBoard(const FlashOptions& o, DownloaderDialog& dialog, DongleSession& s
   outcome.status = Flash(o, dialog, tracker, report, outcome);
   if (!outcome.phase) outcome.phase = tracker.Phase();
   if (outcome.status != kExitOk) outcome.stopSignal = StopSignal();
+  if (outcome.stopSignal != 0) outcome.reason = StoppedReason(outcome.stopSignal);
   tracker.Stop();
   outcome.phases = tracker.Figures();
   return outcome.status;

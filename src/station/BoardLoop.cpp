@@ -1,9 +1,9 @@
 #include "station/BoardLoop.h"
 
 #include <algorithm>
-#include <csignal>
 #include <iostream>
 
+#include "image/FirmwareSnapshot.h"
 #include "platform/Format.h"
 #include "platform/JsonLine.h"
 #include "platform/StopRequest.h"
@@ -62,6 +62,16 @@ class LoopNotes {
 
 int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
   std::unique_ptr<FlashReport> report = MakeFlashReport(o, terminal);
+  // A board log that cannot take a line is refused before the first board.
+  if (const std::optional<std::string> problem = BoardLogProblem(o.logFile)) {
+    FlashOutcome refused;
+    refused.status = kExitUsage;
+    refused.simulated = o.dongle.UsesSimulator();
+    refused.reason = *problem;
+    report->CommandError(*problem);
+    report->Result(refused);
+    return refused.status;
+  }
   BoardRecorder recorder(o, *report);
   FlashTracker tracker(recorder);
   FlashOutput output(tracker, recorder);
@@ -78,6 +88,10 @@ int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
           tracker.Restart();
           recorder.NextBoard();
           FlashOutcome outcome;
+          outcome.simulated = o.dongle.UsesSimulator();
+          // Each board gets the file as it is when the board begins, read once.
+          const FirmwareSnapshot snapshot(o.file);
+          outcome.fileSha256 = snapshot.Sha256();
           FlashBoard(o, dialog, session, tracker, *report, outcome);
           // A board the stop cut short ends as the signal would have ended it.
           if (outcome.stopSignal) outcome.status = ExitStatusForSignal(outcome.stopSignal);
@@ -85,6 +99,7 @@ int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
           if (!session.SaveSimulatedFlash(error, board)) {
             recorder.CommandError(error);
             outcome.status = std::max(outcome.status, kExitFailed);
+            if (outcome.reason.empty()) outcome.reason = error;
           }
           recorder.Record(outcome, board);
           report->Result(outcome);
@@ -100,8 +115,7 @@ int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
       });
   // Ctrl-C between two boards is how the loop ends: the boards say how it went.
   int status = sessionStatus;
-  const bool stoppedBySignal =
-      status == ExitStatusForSignal(SIGINT) || status == ExitStatusForSignal(SIGTERM);
+  const bool stoppedBySignal = IsStopStatus(status);
   if (passed + failed > 0 && stoppedBySignal) status = worst;
   // A dongle that could not be set up ends the loop before its first board.
   if (passed + failed == 0) {

@@ -69,40 +69,63 @@ void BoardRecorder::LogLine(const std::string& cp1252) {
   report_.LogLine(cp1252);
 }
 
+std::string BoardLineJson(const BoardLine& board) {
+  JsonObject line;
+  line.Text("time", UtcNow()).Text("dongle", board.dongle);
+  if (board.board) line.Number("board", *board.board);
+  line.Text("identity", board.identity).Text("variant", board.variant);
+  line.Text("file", AbsolutePath(board.file));
+  board.sha256 ? line.Text("sha256", *board.sha256) : line.Null("sha256");
+  line.Number("bytes", static_cast<int64_t>(board.bytes));
+  board.checksumWord ? line.Text("checksum_word", Format("0x%08X", *board.checksumWord))
+                     : line.Null("checksum_word");
+  line.Number("status", board.status);
+  board.failedPhase ? line.Text("failed_phase", *board.failedPhase) : line.Null("failed_phase");
+  line.Decimal("seconds", board.seconds);
+  // A test run on the simulator must never pass for a real board in a station log.
+  line.Boolean("simulated", board.simulated);
+  board.reason ? line.Text("reason", *board.reason) : line.Null("reason");
+  return line.Str();
+}
+
 void BoardRecorder::Record(FlashOutcome& outcome, std::optional<uint32_t> board) {
   if (options_.logFile.empty() || !outcome.phase) return;
-  JsonObject line;
-  line.Text("time", UtcNow()).Text("dongle", options_.dongle.serial);
-  if (board) line.Number("board", *board);
-  line.Text("identity", identity_).Text("variant", options_.dongle.variant);
-  line.Text("file", AbsolutePath(options_.file));
-  std::string sha256;
-  if (FileSha256(options_.file, sha256)) {
-    line.Text("sha256", sha256);
-  } else {
-    line.Null("sha256");
-  }
-  line.Number("bytes", static_cast<int64_t>(outcome.bytesWritten));
+  BoardLine line;
+  line.dongle = options_.dongle.serial;
+  line.board = board;
+  line.identity = identity_;
+  line.variant = options_.dongle.variant;
+  line.file = options_.file;
+  // The bytes the download read, not what lies on the disk now.
+  line.sha256 = outcome.fileSha256;
+  line.bytes = outcome.bytesWritten;
   if (options_.dongle.Variant() == kLinVariant && WroteChecksumWord(outcome)) {
-    line.Text("checksum_word", Format("0x%08X", ChecksumWord()));
-  } else {
-    line.Null("checksum_word");
+    line.checksumWord = ChecksumWord();
   }
-  line.Number("status", outcome.status);
+  line.status = outcome.status;
   if (outcome.status != kExitOk) {
-    line.Text("failed_phase", PhaseName(*outcome.phase));
-  } else {
-    line.Null("failed_phase");
+    line.failedPhase = PhaseName(*outcome.phase);
+    if (!outcome.reason.empty()) line.reason = outcome.reason;
   }
-  double seconds = 0;
-  for (const PhaseFigures& figures : outcome.phases) seconds += figures.seconds;
-  line.Decimal("seconds", seconds);
+  for (const PhaseFigures& figures : outcome.phases) line.seconds += figures.seconds;
+  line.simulated = outcome.simulated;
 
   std::string error;
-  if (!AppendLineDurably(options_.logFile, line.Str(), error)) {
+  if (!AppendLineDurably(options_.logFile, BoardLineJson(line), error)) {
     report_.CommandError("--log: " + error);
-    if (outcome.status == kExitOk) outcome.status = kExitFailed;
+    if (outcome.status == kExitOk) {
+      outcome.status = kExitFailed;
+      outcome.reason = "--log: " + error;
+    }
   }
+}
+
+std::optional<std::string> BoardLogProblem(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return Format("--log: cannot open \"%s\": %s", path.c_str(), std::strerror(errno));
+  ::close(fd);
+  return std::nullopt;
 }
 
 int AppendLineDurably(const std::string& path, const std::string& line, std::string& error) {

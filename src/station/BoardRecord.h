@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,32 @@ class BoardRecorder final : public FlashReport {
   FlashReport& report_;
   std::string identity_;
 };
+
+// One board's line of the board log: where it was flashed, with what, how it went.
+struct BoardLine {
+  std::string dongle;
+  std::optional<uint32_t> board;  // the board's number with --repeat
+  std::string identity;           // the target's "Connected to" text, UTF-8
+  std::string variant;            // "i2c" or "lin"
+  std::string file;               // as given; the line carries it absolute
+  std::optional<std::string> sha256;
+  uint64_t bytes = 0;
+  std::optional<uint32_t> checksumWord;  // the word LIN wrote at 0x14
+  int status = 0;
+  std::optional<std::string> failedPhase;
+  double seconds = 0;
+  bool simulated = false;
+  std::optional<std::string> reason;  // why it failed, in plain words
+};
+
+// The line as one JSON object, stamped with the time now (UTC).
+std::string BoardLineJson(const BoardLine& board);
+
+// Opens the board log once before anything is sent to a dongle, creating it when
+// missing: a log that cannot take the board's line is known before the board is
+// flashed, not after. What is wrong, for stderr, or nothing when it opens (or no
+// log is asked for).
+std::optional<std::string> BoardLogProblem(const std::string& path);
 
 // Adds `line` and a line end to the file at `path` with one write on a file opened
 // for appending (created when missing, never truncated), then flushes it to the

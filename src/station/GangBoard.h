@@ -14,6 +14,8 @@ struct GangBoard {
   std::string phase;  // the phase it ended in; empty when it never reached the dongle
   uint64_t bytes = 0;
   double seconds = 0;
+  // The worker ended without reporting the board; the station ended it.
+  bool workerEnded = false;
 };
 
 // The status a station ends with: 0 when every board passed, else the highest

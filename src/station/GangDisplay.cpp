@@ -32,8 +32,11 @@ const std::set<std::string>& BarPhases() {
 
 std::string BoardResultText(const GangBoard& board) {
   if (board.status != 0) {
-    // A worker stopped by Ctrl-C or SIGTERM ends with 128 + the signal.
-    const char* ending = board.status > kSignalExitBase ? "interrupted" : "failed";
+    // A worker stopped by Ctrl-C, SIGTERM or SIGHUP ends with 128 + the signal; one
+    // that ended without a word was neither stopped by anyone nor failed by its board.
+    const char* ending = board.workerEnded                ? "worker ended"
+                         : board.status > kSignalExitBase ? "interrupted"
+                                                          : "failed";
     if (board.phase.empty()) return Format("%s (exit %d)", ending, board.status);
     return Format("%s during %s (exit %d)", ending, board.phase.c_str(), board.status);
   }

@@ -15,6 +15,7 @@
 #include "session/FlashOptions.h"
 #include "session/StartValues.h"
 #include "sim/Simulator.h"
+#include "station/BoardRecord.h"
 #include "station/Station.h"
 
 namespace tolvik {
@@ -115,6 +116,12 @@ int RunGangFlash(const FlashOptions& o, const std::vector<std::string>& argument
     Complain(o, "with several dongles, --trace and --sim-flash-out need {serial} in the path");
     return kExitUsage;
   }
+  // Every worker appends to the one board log, and the station writes the line of
+  // a worker that could not: it must take lines before any dongle is touched.
+  if (const std::optional<std::string> problem = BoardLogProblem(o.logFile)) {
+    Complain(o, *problem);
+    return kExitUsage;
+  }
   std::vector<std::string> serials = o.dongle.serials;
   std::string error;
   if (o.all) {
@@ -144,6 +151,10 @@ int RunGangFlash(const FlashOptions& o, const std::vector<std::string>& argument
   settings.look.rowsInPlace = terminal.stderrIsTerminal;
   settings.look.colour = terminal.colour;
   settings.look.quiet = o.quiet;
+  settings.logFile = o.logFile;
+  settings.variant = o.dongle.variant;
+  settings.file = o.file;
+  settings.simulated = o.dongle.UsesSimulator();
   return RunStation(workers, settings, std::cout, std::cerr);
 }
 

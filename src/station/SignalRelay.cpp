@@ -11,8 +11,11 @@ namespace tolvik {
 namespace {
 
 int relayPipe[2] = {-1, -1};
-constexpr int kRelayed[] = {SIGINT, SIGTERM};
-struct sigaction previous[2];
+// SIGHUP: the station's terminal closed; its workers, in groups of their own, are
+// told as for a Ctrl-C.
+constexpr int kRelayed[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr size_t kRelayedCount = sizeof kRelayed / sizeof kRelayed[0];
+struct sigaction previous[kRelayedCount];
 
 void OnSignal(int signal) {
   const int saved = errno;
@@ -32,12 +35,12 @@ SignalRelay::SignalRelay() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int i = 0; i < 2; ++i) ::sigaction(kRelayed[i], &action, &previous[i]);
+  for (size_t i = 0; i < kRelayedCount; ++i) ::sigaction(kRelayed[i], &action, &previous[i]);
 }
 
 SignalRelay::~SignalRelay() {
   if (relayPipe[0] < 0) return;
-  for (int i = 0; i < 2; ++i) ::sigaction(kRelayed[i], &previous[i], nullptr);
+  for (size_t i = 0; i < kRelayedCount; ++i) ::sigaction(kRelayed[i], &previous[i], nullptr);
   ::close(relayPipe[0]);
   ::close(relayPipe[1]);
   relayPipe[0] = relayPipe[1] = -1;

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 
 #include "platform/JsonLine.h"
+#include "platform/StopRequest.h"
+#include "station/BoardRecord.h"
 #include "station/GangTable.h"
 #include "station/SignalRelay.h"
 #include "station/StationParent.h"
@@ -22,6 +25,12 @@ constexpr const char* kConnectedPrefix = "Connected to ";
 // The status of a failed download, for a worker that ended without saying more.
 constexpr int kFailedStatus = 1;
 constexpr const char* kUnreadableEvent = "worker sent an unreadable event";
+
+using SteadyClock = std::chrono::steady_clock;
+
+double SecondsSince(SteadyClock::time_point start) {
+  return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
@@ -42,6 +51,7 @@ struct Dongle {
   bool anyResult = false;
   bool untrusted = false;  // it sent a line that is no event of a worker
   int exitStatus = 0;
+  SteadyClock::time_point boardStart = SteadyClock::now();
 };
 
 class Station {
@@ -211,6 +221,7 @@ class Station {
     d.boardOpen = true;
     d.identity.clear();
     d.phase.clear();
+    d.boardStart = SteadyClock::now();
   }
 
   GangBoard BoardOf(const Dongle& d) const {
@@ -243,25 +254,58 @@ class Station {
   void Collect(size_t i) {
     Dongle& d = dongles_[i];
     d.exitStatus = d.process->Wait();
+    const int endSignal = d.process->EndSignal();
     d.process.reset();
     if (d.anyResult && !d.boardOpen) return;
-    // It ended in the middle of a board, or before any: that board failed.
-    EndBoard(i, d.exitStatus == 0 ? kFailedStatus : d.exitStatus,
-             "the worker ended without a result (exit " + std::to_string(d.exitStatus) + ")");
+    // It ended in the middle of a board, or before any: that board failed. Killed
+    // by a signal nobody passed on (kill -9, a crash), it was not stopped: its board
+    // failed, and no one else will write the board's line.
+    const bool stopped = endSignal != 0 && stopping_ && IsStopStatus(d.exitStatus);
+    int status = d.exitStatus == 0 ? kFailedStatus : d.exitStatus;
+    if (endSignal != 0 && !stopped) status = kFailedStatus;
+    const std::string why =
+        endSignal != 0
+            ? "worker ended without a result (signal " + std::to_string(endSignal) + ")"
+            : "worker ended without a result (exit " + std::to_string(d.exitStatus) + ")";
+    EndBoard(i, status, why, /*workerEnded=*/true);
+  }
+
+  // The board log's line for a board whose worker ended before it could write it.
+  void RecordEndedBoard(const Dongle& d, int status, const std::string& why) {
+    if (settings_.logFile.empty()) return;
+    BoardLine line;
+    line.dongle = d.serial;
+    if (d.board > 0) line.board = d.board;
+    line.identity = d.identity;
+    line.variant = settings_.variant;
+    line.file = settings_.file;
+    line.status = status;
+    if (!d.phase.empty()) line.failedPhase = d.phase;
+    line.seconds = SecondsSince(d.boardStart);
+    line.simulated = settings_.simulated;
+    line.reason = why;
+    std::string error;
+    if (!AppendLineDurably(settings_.logFile, BoardLineJson(line), error)) {
+      Complaint(Position(d.serial), "--log: " + error);
+    }
   }
 
   // The board under way fails with `status`, in the phase it had reached, for the
   // reason `why`; the station writes its result, as the worker could not.
-  void EndBoard(size_t i, int status, const std::string& why) {
+  void EndBoard(size_t i, int status, const std::string& why, bool workerEnded = false) {
     Dongle& d = dongles_[i];
     GangBoard b = BoardOf(d);
     b.status = status;
     b.phase = d.phase;
+    b.workerEnded = workerEnded;
+    if (workerEnded) b.seconds = SecondsSince(d.boardStart);
     Complaint(i, why);
+    if (workerEnded) RecordEndedBoard(d, status, why);
     if (settings_.json) {
       JsonObject result;
       result.Text("event", "result").Number("status", b.status);
       b.phase.empty() ? result.Null("phase") : result.Text("phase", b.phase);
+      result.Text("reason", why).Boolean("simulated", settings_.simulated);
       out_ << WithDongle(result.Objects("phases", {}).Str(), d.serial) << std::endl;
     }
     Report(i, b);

@@ -18,6 +18,13 @@ struct StationSettings {
   std::string program;  // what each worker runs
   bool json = false;
   StationLook look;
+  // The board log the workers append to (empty: none), and what its lines say of
+  // every board; the station writes the line of a board whose worker ended without
+  // a result.
+  std::string logFile;
+  std::string variant;
+  std::string file;
+  bool simulated = false;
 };
 
 // Flashes through every dongle at once, each by its own worker process, and shows
@@ -26,8 +33,9 @@ struct StationSettings {
 // and the summary lines on `err`. Ctrl-C and SIGTERM are passed on to every worker,
 // which stops at its next safe point and reports; every worker is collected before
 // this returns. Returns 0 when every board passed, else the worst status of a
-// board; a worker that ended without reporting a board counts with the status it
-// ended with (1 when that was 0).
+// board. A worker that ended without reporting its board fails that board: with 1,
+// or with the status it exited with when it was not killed by a signal, or as a
+// stop when the station had passed on that signal.
 int RunStation(const std::vector<GangWorker>& workers, const StationSettings& settings,
                std::ostream& out, std::ostream& err);
 

@@ -121,9 +121,11 @@ bool ReadResult(const Json& object, WorkerEvent& event) {
   for (const char* key : {"seconds", "modeled_seconds"}) {
     if (m.Has(key) && !m.Seconds(key, ignored)) return false;
   }
-  for (const char* key : {"simulated", "interrupted", "output_failed"}) {
+  for (const char* key : {"simulated", "interrupted", "output_failed", "verified"}) {
     if (!m.BooleanIfAny(key)) return false;
   }
+  std::string reason;
+  if (m.Has("reason") && !m.Text("reason", reason)) return false;
   return PhaseSeconds(object.contains("phases") ? object.at("phases") : Json(), event.seconds);
 }
 

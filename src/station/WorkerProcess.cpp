@@ -54,6 +54,7 @@ std::optional<WorkerProcess> WorkerProcess::Start(const std::string& program,
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGHUP);
   sigaddset(&defaults, SIGPIPE);
   sigset_t none;
   sigemptyset(&none);
@@ -133,11 +134,15 @@ int WorkerProcess::Wait() {
   while (::waitpid(pid_, &status, 0) < 0) {
     if (errno != EINTR) {
       collected_ = true;
+      endSignal_ = SIGKILL;
       return kSignalExitBase + SIGKILL;
     }
   }
   collected_ = true;
-  if (WIFSIGNALED(status)) return kSignalExitBase + WTERMSIG(status);
+  if (WIFSIGNALED(status)) {
+    endSignal_ = WTERMSIG(status);
+    return kSignalExitBase + endSignal_;
+  }
   return WEXITSTATUS(status);
 }
 

@@ -40,6 +40,8 @@ class WorkerProcess {
   // status as a shell gives it: the code it exited with, or 128 + the signal that
   // ended it.
   int Wait();
+  // The signal that ended the process, once Wait has returned; 0 when it exited.
+  int EndSignal() const { return endSignal_; }
 
  private:
   WorkerProcess(pid_t pid, int out, int err) : pid_(pid), out_(out), err_(err) {}
@@ -49,6 +51,7 @@ class WorkerProcess {
   int out_;
   int err_;
   bool collected_ = false;
+  int endSignal_ = 0;
 };
 
 }  // namespace tolvik

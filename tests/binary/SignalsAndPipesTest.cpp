@@ -1,5 +1,5 @@
-// The tolvik program under a closed pipe and under Ctrl-C or SIGTERM, run as its
-// own process on the simulator in real time, so that a signal lands mid-flash.
+// The tolvik program under a closed pipe and under Ctrl-C, SIGTERM or SIGHUP, run as
+// its own process on the simulator in real time, so that a signal lands mid-flash.
 #include <gtest/gtest.h>
 
 #include "binary/TolvikProcess.h"
@@ -53,13 +53,15 @@ struct StopCase {
   const char* name;
   int signal;
   int status;
+  const char* reason;
 };
 
 class StopSignal : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(StopSignal, StopsBetweenRequestsClosesTheDongleAndReportsLast) {
   e2e::ScratchDir dir;
-  TolvikProcess flash(FlashArgs(dir, {"--sim-realtime", "--json", "--trace", dir / "trace.txt"}),
+  TolvikProcess flash(FlashArgs(dir, {"--sim-realtime", "--json", "--trace", dir / "trace.txt",
+                                      "--log", dir / "board.log"}),
                       dir / "err");
   ASSERT_TRUE(flash.Started());
   ASSERT_TRUE(flash.ReadUntil("\"phase\":\"programming\"", kPatience));
@@ -82,12 +84,24 @@ TEST_P(StopSignal, StopsBetweenRequestsClosesTheDongleAndReportsLast) {
   EXPECT_NE(flashed, good);
   // The dongle was closed, and closing was the last thing done to it.
   EXPECT_NE(LastLine(ReadWholeFile(dir / "trace.txt")).find("Close -> 0"), std::string::npos);
+  // The board has its line, with the stop as its reason.
+  const std::string record = ReadWholeFile(dir / "board.log");
+  EXPECT_NE(record.find("\"status\":" + std::to_string(GetParam().status) +
+                        ",\"failed_phase\":\"programming\""),
+            std::string::npos)
+      << record;
+  EXPECT_NE(record.find(std::string("\"reason\":\"") + GetParam().reason + "\""), std::string::npos)
+      << record;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
-                         ::testing::Values(StopCase{"CtrlC", SIGINT, 130},
-                                           StopCase{"Sigterm", SIGTERM, 143}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StopSignal,
+    ::testing::Values(StopCase{"CtrlC", SIGINT, 130, "interrupted by Ctrl-C (SIGINT)"},
+                      StopCase{"Sigterm", SIGTERM, 143, "interrupted by SIGTERM"},
+                      // The terminal closed, or an ssh session dropped.
+                      StopCase{"Sighup", SIGHUP, 129,
+                               "interrupted by SIGHUP (the terminal closed)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SignalsAndPipes, TheFirstCtrlCAwaitsTheAnswerTheSecondEndsAtOnce) {
   e2e::ScratchDir dir;

@@ -212,6 +212,8 @@ TEST_F(StationTest, RepeatFlashesThreeBoardsOnEachOfTwoDongles) {
     EXPECT_EQ(rec["checksum_word"].text, words[key]);
     EXPECT_EQ(rec["variant"].text, "lin");
     EXPECT_EQ(rec["status"].number, 0);
+    // A board of the simulator never passes for a real one, with --repeat too.
+    EXPECT_TRUE(rec["simulated"].boolean);
     words.erase(key);  // each board once
   }
   EXPECT_TRUE(words.empty());

@@ -31,6 +31,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ChecksumWithI2c",
                     {"flash", "--simulate", "--checksum", "file", kDemo},
                     "--checksum applies to the LIN variant only"},
+        // Options the variant would ignore are refused, not ignored.
+        RefusalCase{"NoVerifyWithLin",
+                    {"flash", "--simulate", "--variant", "lin", "--no-verify", kDemo},
+                    "the LIN download always verifies"},
+        RefusalCase{
+            "NoVerifyWithLinProgramming",
+            {"flash", "--simulate", "--variant", "lin", "--mass-erase", "--no-verify", kDemo},
+            "the LIN download always verifies"},
+        // A board log that cannot take a line is known before any board is flashed.
+        RefusalCase{"LogThatCannotBeWritten",
+                    {"flash", "--simulate", "--log", "/nonexistent/x.jsonl", kDemo},
+                    "--log: cannot open \"/nonexistent/x.jsonl\": No such file or directory"},
+        RefusalCase{"LogThatCannotBeWrittenWithRepeat",
+                    {"flash", "--simulate", "--repeat", "--log", "/nonexistent/x.jsonl", kDemo},
+                    "--log: cannot open"},
+        RefusalCase{
+            "LogThatCannotBeWrittenWithSeveralDongles",
+            {"flash", "--simulate", "--sim-dongles", "2", "--log", "/nonexistent/x.jsonl", kDemo},
+            "--log: cannot open"},
         RefusalCase{"BackendWithSimulate",
                     {"flash", "--simulate", "--backend", "sim", kDemo},
                     "--backend and --simulate"},

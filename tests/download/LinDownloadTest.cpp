@@ -175,25 +175,33 @@ TEST_F(LinDownloadTest, MassEraseAloneStopsAfterAConfirmedErase) {
   EXPECT_TRUE(NoButtonTouched());
 }
 
-TEST_F(LinDownloadTest, WithoutProgramTheUsedPagesAreVerifiedAndTheWordWritten) {
-  // The flash holds the file already, but not yet its checksum word.
-  Bytes programmed = ExpectedFlash(EarlierProgram(), kLinFlashBase, LinFile());
-  for (int i = 0; i < 4; ++i) programmed[0x14 + i] = 0xFF;
+// Without programming nothing is written, the checksum word included: the pages
+// are compared with what a download leaves, the word in page 0 with them.
+TEST_F(LinDownloadTest, WithoutProgramThePagesAreComparedWithTheWordAndNothingIsWritten) {
+  const Bytes downloaded = Downloaded(EarlierProgram(), LinFile(), 0);
+  Bytes withoutWord = downloaded;
+  for (int i = 0; i < 4; ++i) withoutWord[0x14 + i] = 0xFF;
+  const std::string verifying = "   Verifying ... " + std::to_string(kLinFileBytes) + " bytes";
   for (uint32_t verify : {1u, 0u}) {
     SCOPED_TRACE(verify);
-    StartLin();
-    projectState.programEnabled = 0;
-    projectState.verifyEnabled = verify;
-    UseHexFile(LinFile());
-    Connect(LinTarget(programmed));
-    view = RecordingView{};
+    for (const Bytes& board : {downloaded, withoutWord}) {
+      const bool holdsTheWord = board == downloaded;
+      StartLin();
+      projectState.programEnabled = 0;
+      projectState.verifyEnabled = verify;
+      UseHexFile(LinFile());
+      Connect(LinTarget(board));
+      view = RecordingView{};
 
-    EXPECT_EQ(RunLinDownload(view), 1);
+      EXPECT_EQ(RunLinDownload(view), holdsTheWord ? 1 : 0);
 
-    EXPECT_EQ(sim->Flash(), Downloaded(EarlierProgram(), LinFile(), 0));
-    EXPECT_TRUE(Commands(0x45).empty());
-    EXPECT_EQ(Commands(0x57), (std::vector<Command>{{0x57, 0x80014, 8}}));
-    EXPECT_EQ(view.log.front(), "   Verifying ... " + std::to_string(kLinFileBytes) + " bytes");
+      EXPECT_EQ(sim->Flash(), board);
+      EXPECT_TRUE(Commands(0x45).empty());
+      EXPECT_TRUE(Commands(0x57).empty());
+      EXPECT_EQ(view.log.front(), verifying);
+      EXPECT_EQ(view.log.back(),
+                holdsTheWord ? "   Verify Complete." : "   Check setup and try downloading again.");
+    }
   }
 }
 
@@ -202,8 +210,7 @@ TEST_F(LinDownloadTest, APageThatDiffersStopsTheRunBeforeTheChecksumWord) {
   projectState.programEnabled = 0;
   const std::vector<HexBlock> file = {{0x80000, PatternBytes(0x400, 6)}};  // pages 0 and 1
   UseHexFile(file);
-  Bytes flash = ExpectedFlash(EarlierProgram(), kLinFlashBase, file);
-  for (int i = 0; i < 4; ++i) flash[0x14 + i] = 0xFF;
+  Bytes flash = Downloaded(EarlierProgram(), file, 0);
   // One bit of page 1 flipped: its sum is off by 0x10, up or down.
   flash[0x200] ^= 0x10;
   const int difference = (flash[0x200] & 0x10) ? 0x10 : -0x10;

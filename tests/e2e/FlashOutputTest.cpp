@@ -67,11 +67,50 @@ TEST_F(FlashOutputTest, SuccessEndsWithTheSummaryLine) {
   }
 }
 
+// Exit 0 without a verify says the bytes went out, not that the flash holds them.
+TEST_F(FlashOutputTest, NoVerifySaysTheFlashWasNotVerified) {
+  const std::vector<std::string> args{"--no-verify", kExamples + "/dormex-demo.hex"};
+  const TolvikOutcome text = RunTolvik(FlashArgs(args, false));
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_TRUE(std::regex_match(
+      Lines(text.err).back(),
+      std::regex(
+          R"(flashed 7104 bytes in \d+\.\d s \(\d+\.\d kB/s\) \(not verified\) \(simulated\))")))
+      << Lines(text.err).back();
+  const JsonValue result = JsonLines(RunTolvik(FlashArgs(args, true)).out).back();
+  EXPECT_FALSE(result["verified"].boolean);
+  EXPECT_EQ(result["verified"].kind, JsonValue::Kind::kBool);
+  // A verified flash says nothing of it.
+  EXPECT_FALSE(JsonLines(RunTolvik(FlashArgs({kExamples + "/dormex-demo.hex"}, true)).out)
+                   .back()
+                   .Has("verified"));
+}
+
+// Board after board on the simulator: each still says it was simulated.
+TEST_F(FlashOutputTest, RepeatKeepsTheSimulatedMark) {
+  const std::vector<std::string> args{"--repeat", "--sim-boards", "1",
+                                      kExamples + "/dormex-demo.hex"};
+  const TolvikOutcome text = RunTolvik(FlashArgs(args, false));
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.err.find(" (simulated)\nwaiting for the board to be taken away\n"),
+            std::string::npos)
+      << text.err;
+  bool sawResult = false;
+  for (const JsonValue& e : JsonLines(RunTolvik(FlashArgs(args, true)).out)) {
+    if (e["event"].text != "result") continue;
+    sawResult = true;
+    EXPECT_TRUE(e["simulated"].boolean);
+  }
+  EXPECT_TRUE(sawResult);
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> args;
   int status;
   const char* phase;
+  // Why, on stderr and in the JSON result: never an empty "Failure:".
+  std::string reason;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -101,26 +140,71 @@ TEST_P(FailureLine, NamesThePhaseThatFailed) {
   EXPECT_EQ(result["status"].number, c.status);
   EXPECT_EQ(result["phase"].text, c.phase);
   EXPECT_FALSE(result.Has("bytes"));
+  std::string reason = c.reason;
+  if (const size_t at = reason.find("DIR"); at != std::string::npos) {
+    reason.replace(at, 3, dir.Path().string());
+  }
+  // On a terminal each line of it is prefixed; the first says which reason it is.
+  EXPECT_NE(text.err.find("tolvik: " + reason.substr(0, reason.find('\n'))), std::string::npos)
+      << text.err;
+  EXPECT_EQ(result["reason"].text, reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, FailureLine,
     ::testing::Values(
-        FailureCase{"Connect", {"--sim-dongle", "garbage", "one.hex"}, 3, "connect"},
-        FailureCase{"LoadEmpty", {"empty.hex"}, 2, "load"},
-        FailureCase{"LoadTooLong", {"too-long.hex"}, 2, "load"},
-        FailureCase{
-            "MassErase", {"--mass-erase", "--sim-fault", "nak@5", "one.hex"}, 1, "mass erase"},
-        FailureCase{"PageErase", {"--sim-fault", "nak@5", "one.hex"}, 1, "page erase"},
-        FailureCase{"Programming", {"--sim-fault", "silence@6", "one.hex"}, 1, "programming"},
-        FailureCase{"Verify", {"--sim-fault", "nak@7", "one.hex"}, 1, "verify"},
-        FailureCase{"Run", {"--run", "--sim-fault", "nak@8", "one.hex"}, 1, "run"},
-        FailureCase{
-            "LinVerify", {"--variant", "lin", "--sim-fault", "nak@11", "one-lin.hex"}, 1, "verify"},
+        FailureCase{"Connect",
+                    {"--sim-dongle", "garbage", "one.hex"},
+                    3,
+                    "connect",
+                    "connect failed: Data Frame Error (Timeout)"},
+        FailureCase{"LoadEmpty", {"empty.hex"}, 2, "load", "no data records in DIR/empty.hex"},
+        FailureCase{"LoadTooLong",
+                    {"too-long.hex"},
+                    2,
+                    "load",
+                    "DIR/too-long.hex: Last address in file exceeds addressrange \n Download "
+                    "aborted."},
+        FailureCase{"MassErase",
+                    {"--mass-erase", "--sim-fault", "nak@5", "one.hex"},
+                    1,
+                    "mass erase",
+                    "the dongle answered 0x07: the target did not acknowledge"},
+        FailureCase{"PageErase",
+                    {"--sim-fault", "nak@5", "one.hex"},
+                    1,
+                    "page erase",
+                    "the dongle answered 0x07: the target did not acknowledge"},
+        FailureCase{"PageEraseTimedOutByTheDongle",
+                    {"--sim-fault", "dongle-timeout@5", "one.hex"},
+                    1,
+                    "page erase",
+                    "the dongle answered 0x08: the target did not answer"},
+        FailureCase{"Programming",
+                    {"--sim-fault", "silence@6", "one.hex"},
+                    1,
+                    "programming",
+                    "download failed: Can\u00B4t read data (Timeout)"},
+        FailureCase{"Verify",
+                    {"--sim-fault", "nak@7", "one.hex"},
+                    1,
+                    "verify",
+                    "the dongle answered 0x07: the target did not acknowledge"},
+        FailureCase{"Run",
+                    {"--run", "--sim-fault", "nak@8", "one.hex"},
+                    1,
+                    "run",
+                    "run failed: RUN Command Error (No acknowledge for Command)"},
+        FailureCase{"LinVerify",
+                    {"--variant", "lin", "--sim-fault", "nak@11", "one-lin.hex"},
+                    1,
+                    "verify",
+                    "the dongle answered 0x07: the target did not acknowledge"},
         FailureCase{"LinChecksumWord",
                     {"--variant", "lin", "--sim-fault", "nak@14", "one-lin.hex"},
                     1,
-                    "checksum word"}),
+                    "checksum word",
+                    "the dongle answered 0x07: the target did not acknowledge"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlashOutputTest, QuietShowsOnlyBoxesAndTheResult) {
@@ -133,9 +217,11 @@ TEST_F(FlashOutputTest, QuietShowsOnlyBoxesAndTheResult) {
   r = RunTolvik({"flash", "--simulate", "-q", "--sim-fault", "nak@6", dir / "one.hex"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  // The box, every line of it prefixed, and what the log said of the failed phase.
+  // The box, every line of it prefixed, the answer that failed the request (the
+  // log's "Failure:" line has no word for it), and what the log said of the phase.
   EXPECT_EQ(r.err,
             "tolvik:    Error at 0x0 - 0x10 \ntolvik:  Download aborted.\n"
+            "tolvik: the dongle answered 0x07: the target did not acknowledge\n"
             "   Programming ... 16 bytes\n   Error in Write Sequence !\n   Failure: \n \n"
             "   Please connect test board to USB\n"
             "   Press Download and pulse Reset on Hardware before click Start\n"

@@ -1,5 +1,6 @@
 #include "LinkFixture.h"
 #include "link/I2cPackets.h"
+#include "link/LateAnswer.h"
 
 namespace tolvik::testing {
 namespace {
@@ -102,6 +103,8 @@ TEST_F(IdentifyI2cTest, Failures) {
   };
   device.AnswerEveryWrite(Bytes(identity.begin(), identity.end()));
   for (const Row& row : rows) {
+    // The answer the row before left unread is dropped first, not by this row's call.
+    DrainUnreadAnswer();
     if (row.failing != Call::kOpen) device.FailCall(row.failing, kFtIoError);
     device.ShortenReads(row.shortReads);
     EXPECT_EQ(IdentifyI2cTarget(), 0) << row.headline;

@@ -1,4 +1,5 @@
 #include "LinkFixture.h"
+#include "link/LateAnswer.h"
 #include "link/LinFrames.h"
 #include "platform/Format.h"
 
@@ -103,6 +104,8 @@ TEST_F(LinTest, StatusReadFailuresRaiseTheirHeadlineAsABox) {
   for (const auto& [failing, headline] : rows) {
     boxes.clear();
     projectState.cpuLetter = 'x';
+    // The answer the row before left unread is dropped first, not by this row's call.
+    DrainUnreadAnswer();
     device.FailCall(failing, kFtIoError);
     uint8_t status[9] = {};
     EXPECT_EQ(ReadLinStatus(status), 0) << headline;

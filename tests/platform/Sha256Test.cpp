@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/Sha256.h"
@@ -27,19 +26,6 @@ TEST(Sha256, KnownDigests) {
     SCOPED_TRACE(c.input.size());
     EXPECT_EQ(Sha256Hex(c.input.data(), c.input.size()), c.digest);
   }
-}
-
-TEST(Sha256, FileDigestAndAMissingFile) {
-  const std::string path = ::testing::TempDir() + "sha256-abc.txt";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("abc", f);
-  std::fclose(f);
-  std::string digest;
-  ASSERT_EQ(FileSha256(path, digest), 1);
-  EXPECT_EQ(digest, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  std::remove(path.c_str());
-  EXPECT_EQ(FileSha256(path, digest), 0);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_P(UnreadableEvent, EndsTheWorkersRowAsAFailure) {
       (std::vector<std::string>{
           R"({"dongle":"90477967","event":"progress","phase":"programming","percent":0})",
           R"({"dongle":"90477967","event":"error","text":"worker sent an unreadable event"})",
-          R"({"dongle":"90477967","event":"result","status":1,"phase":"programming","phases":[]})",
+          R"({"dongle":"90477967","event":"result","status":1,"phase":"programming","reason":"worker sent an unreadable event","simulated":false,"phases":[]})",
       }))
       << out.str();
   EXPECT_NE(
