@@ -17,7 +17,11 @@ constexpr int kSignalExitBase = 128;
 // SIGHUP comes when the terminal closes or an ssh session drops: no one is there
 // to see the flash end, but the board must still be left between two requests,
 // recorded and the dongle closed.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM,
+#ifdef SIGHUP
+                                SIGHUP
+#endif
+};
 constexpr size_t kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
 
 void OnStopSignal(int signal) {

@@ -72,8 +72,10 @@ std::string StoppedReason(int signal) {
       return "interrupted by Ctrl-C (SIGINT)";
     case SIGTERM:
       return "interrupted by SIGTERM";
+#ifdef SIGHUP
     case SIGHUP:
       return "interrupted by SIGHUP (the terminal closed)";
+#endif
     default:
       return Format("interrupted by signal %d", signal);
   }
