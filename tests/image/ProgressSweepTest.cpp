@@ -2,6 +2,7 @@
 
 #include "image/ProgressSweep.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "support/RecordingView.h"
 
 namespace tolvik::testing {
@@ -24,7 +25,10 @@ class TimedView : public RecordingView {
 class ProgressSweepTest : public ::testing::Test {
  protected:
   void SetUp() override { SetActiveClock(&clock); }
-  void TearDown() override { SetActiveClock(nullptr); }
+  void TearDown() override {
+    SetMessagePump({});
+    SetActiveClock(nullptr);
+  }
   VirtualClock clock{1000};
 };
 
@@ -42,6 +46,30 @@ TEST_F(ProgressSweepTest, SweepsInTwentyFiveStepsOf200Ms) {
   EXPECT_EQ(view.progressPositions[1], 5);
   EXPECT_EQ(view.progressPositions[24], 97);
   EXPECT_EQ(view.progressPositions[25], 1);
+}
+
+// The window handles its events all through the five seconds (a resize, a click on
+// Exit), as it does while the link waits for the dongle; the steps keep their times.
+TEST_F(ProgressSweepTest, WindowEventsAreHandledThroughoutTheSweep) {
+  TimedView view(clock);
+  view.SetProgressRange(0, 100);
+  std::vector<uint64_t> pumpTimesMs;
+  SetMessagePump([&] {
+    pumpTimesMs.push_back(clock.NowMs());
+    clock.AdvanceMs(3);  // handling the events takes time of its own
+  });
+  AnimateProgress(view);
+  ASSERT_FALSE(pumpTimesMs.empty());
+  EXPECT_EQ(pumpTimesMs.front(), 1000u);
+  uint64_t longestGapMs = 0;
+  for (size_t i = 1; i < pumpTimesMs.size(); ++i) {
+    longestGapMs = std::max(longestGapMs, pumpTimesMs[i] - pumpTimesMs[i - 1]);
+  }
+  EXPECT_LE(longestGapMs, 13u);
+  ASSERT_EQ(view.repaintTimesMs.size(), 25u);
+  EXPECT_LE(view.repaintTimesMs[0], 1203u);
+  EXPECT_LE(view.repaintTimesMs[24], 6003u);
+  EXPECT_GE(view.repaintTimesMs[24], 6000u);
 }
 
 TEST_F(ProgressSweepTest, NarrowRangeKeepsTheBarStillButTakesTheSameTime) {
