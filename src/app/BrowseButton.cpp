@@ -1,4 +1,6 @@
 #include "app/DownloaderDialog.h"
+#include "app/FileFacts.h"
+#include "download/FileCheck.h"
 #include "settings/SettingsFile.h"
 #include "state/ProjectState.h"
 #include "state/WindowOps.h"
@@ -10,16 +12,41 @@ void DownloaderDialog::OnBrowse() {
   request.title = "Select File";
   // Every form of firmware the load reads; the content, not the name, decides how.
   request.filter = "Firmware|*.hex;*.elf;*.axf;*.srec;*.s19;*.s28;*.s37;*.mot|All files|*.*||";
-  // The file is neither opened nor checked here: Flash reads it afresh each time.
+  // The next file is most often beside the one in use: the chooser opens in its
+  // folder with it selected.
+  request.initialPath = projectState.hexFilePath;
   if (std::optional<std::string> chosen = view_.ChooseOpenFile(request)) {
-    projectState.hexFilePath = *chosen;
-    fileText_ = *chosen;
-    SaveSettings();
-    view_.ClearLog();
-    AppendLogLine(view_, kHintConnect);
-    AppendLogLine(view_, kHintPressDownload);
+    OnFileChosen(*chosen);
+    return;
   }
   TransferTextMembers();
+}
+
+bool DownloaderDialog::OnFileChosen(const std::string& path) {
+  // A download under way keeps the file it loaded; the box keeps showing it.
+  if (Busy()) return false;
+  projectState.hexFilePath = path;
+  fileText_ = path;
+  SaveSettings();
+  view_.ClearLog();
+  AppendLogLine(view_, kHintConnect);
+  AppendLogLine(view_, kHintPressDownload);
+  TransferTextMembers();
+  JudgeChosenFile();
+  RememberRecentFile(memory_, path);
+  SaveWindowMemoryFile();
+  return true;
+}
+
+void DownloaderDialog::JudgeChosenFile() {
+  // The same load and check as Flash makes before its first request, with the same
+  // boxes: a file that cannot be downloaded shows so before Start.
+  const FileVerdict verdict = LoadFileForDownload(variant_);
+  if (verdict.accepted) {
+    ScrollLogTo(view_, AppendLogLine(view_, FileFactsLine(variant_)));
+  } else {
+    LogRefusedFile(view_, verdict);
+  }
 }
 
 }  // namespace tolvik

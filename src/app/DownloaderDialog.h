@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "settings/WindowMemory.h"
 #include "state/DialogView.h"
 
 namespace tolvik {
@@ -29,7 +32,15 @@ class DownloaderDialog {
   // controls and the first hints. Returns 1.
   int OnInitDialog();
 
+  // Opens the file chooser in the current file's folder; a confirmed choice goes
+  // to OnFileChosen.
   void OnBrowse();
+  // Browse, a file dropped on the window and a pick from the recent files end here:
+  // `path` becomes the file Flash loads and the box shows, the settings are saved,
+  // the log starts over with the connect hints, and the file is judged at once by
+  // the download's own check: one line of what it holds, or its refusal. Returns
+  // false, changing nothing, while a command runs.
+  bool OnFileChosen(const std::string& path);
   // Connects and identifies dongle and target. Returns 1 when connected.
   int OnStart();
   // Runs the variant's download sequence. Returns what the sequence returned.
@@ -74,6 +85,12 @@ class DownloaderDialog {
   // own directory unless told otherwise (ending in '/').
   void UseProgramDirectory(std::string directory) { programDirectory_ = std::move(directory); }
 
+  // The files used last, most recent first, and the window's place when it last
+  // closed; both kept in a file of their own beside the settings.
+  const std::vector<std::string>& RecentFiles() const { return memory_.recentFiles; }
+  std::optional<WindowMemory::Geometry> RememberedGeometry() const { return memory_.geometry; }
+  void RememberGeometry(const WindowMemory::Geometry& geometry);
+
   uint8_t Variant() const { return variant_; }
   // The text members exchanged with edit boxes 1000 and 1025.
   const std::string& FileText() const { return fileText_; }
@@ -104,12 +121,16 @@ class DownloaderDialog {
   void AppendStartupHints();
   void SetUpVariantControls();
   void CloseDongleOnce();
+  void JudgeChosenFile();
+  void SaveWindowMemoryFile();
 
   DialogView& view_;
   uint8_t variant_;
   std::string fileText_;
   std::string crcText_;
   std::string programDirectory_;
+  std::string windowMemoryPath_;
+  WindowMemory memory_;
   int busyDepth_ = 0;
   bool closeRequested_ = false;
   bool closed_ = false;

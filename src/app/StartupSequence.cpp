@@ -31,6 +31,9 @@ int DownloaderDialog::OnInitDialog() {
     s.verifyEnabled = 1;
   }
   fileText_ = s.hexFilePath;
+  // The window's place and the recent files live beside the settings, per program.
+  windowMemoryPath_ = WindowMemoryPathFor(s.settingsPath, s.linVariant);
+  memory_ = LoadWindowMemory(windowMemoryPath_);
 
   // The panes show the loaded port choice; the port itself is always USB from here on.
   UpdateStatusBar(view_);

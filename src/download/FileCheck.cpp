@@ -2,6 +2,7 @@
 
 #include "download/DownloadTexts.h"
 #include "download/LogLines.h"
+#include "image/FirmwareFormat.h"
 #include "image/HexReader.h"
 #include "image/ImageChecksum.h"
 #include "image/LoadFault.h"
@@ -66,11 +67,17 @@ FileVerdict LoadFileForDownload(uint8_t variant) {
 }
 
 void LogRefusedFile(DialogView& view, const FileVerdict& verdict) {
+  // An ELF, S-record or raw binary file is no HEX-File: the line names what it is.
+  const ProjectState& s = projectState;
+  const char* what =
+      DetectFirmwareFormat(s.hexFilePath, s.binaryBase.has_value()) == FirmwareFormat::kIntelHex
+          ? "HEX-File"
+          : "File";
   AppendAndScroll(
-      view,
-      verdict.line == 0
-          ? std::string("   HEX-File refused: nothing erased or programmed.")
-          : Format("   HEX-File refused at line %u: nothing erased or programmed.", verdict.line));
+      view, verdict.line == 0
+                ? Format("   %s refused: nothing erased or programmed.", what)
+                : Format("   %s refused at line %u: nothing erased or programmed.", what,
+                         verdict.line));
 }
 
 }  // namespace tolvik
