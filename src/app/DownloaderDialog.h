@@ -70,7 +70,13 @@ class DownloaderDialog {
   // request and logs that the close is put off; when the command has ended the
   // dongle is closed and the close handler called, unless the command failed: then
   // the window stays open with a log line that says why, and the request is dropped.
+  // A second close while the command runs also stops it (OnStop), and the window
+  // then closes however the command ended.
   bool RequestClose();
+  // Escape while a command runs: asks it to stop at its next safe point, the stop
+  // Ctrl-C asks of tolvik (no request is written after it, so the dongle is left
+  // between two requests). Returns false when no command runs.
+  bool OnStop();
   // Called when a deferred close can be carried out; the window closes itself.
   void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
 
@@ -80,6 +86,10 @@ class DownloaderDialog {
   bool CloseRequested() const { return closeRequested_; }
   // The dongle has been closed for the end of the program.
   bool Closed() const { return closed_; }
+  // A stop was asked of the running command.
+  bool StopPending() const { return stopAsked_; }
+  // The last command ended early because the user stopped it.
+  bool StoppedByUser() const { return stoppedByUser_; }
 
   // Where the start-up sequence looks for the settings file: the running program's
   // own directory unless told otherwise (ending in '/').
@@ -134,6 +144,8 @@ class DownloaderDialog {
   int busyDepth_ = 0;
   bool closeRequested_ = false;
   bool closed_ = false;
+  bool stopAsked_ = false;
+  bool stoppedByUser_ = false;
   std::function<void()> closeHandler_;
 };
 

@@ -1,13 +1,31 @@
 #include "qt/WindowHooks.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 
 #include "qt/Text.h"
 
 namespace tolvik {
 namespace {
+
+// Folders and the files this user may run. Qt's own permission filter cannot say
+// that: given Executable alone it hides every file that is readable or writable,
+// which is every file.
+class ProgramsOnly final : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!files) return true;
+    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    return info.isDir() || info.isExecutable();
+  }
+};
 
 void ShowDesktopMessageBox(QWidget* owner, const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
@@ -21,11 +39,20 @@ std::optional<QString> ChooseDesktopFile(QWidget* owner, const FileChooserReques
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (request.executablesOnly) {
-    // Only Qt's own dialog applies a filter by permission; a desktop's would list
-    // every file again.
+    // Only Qt's own dialog takes a filter of its lister; a desktop's would list every
+    // file again.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::Drives);
+    dialog.setProxyModel(new ProgramsOnly(&dialog));
   }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
+}
+
+std::optional<QString> ChooseDesktopSaveFile(QWidget* owner, const QString& title,
+                                             const QString& suggestedPath) {
+  QFileDialog dialog(owner, title, suggestedPath);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front();
 }
@@ -54,6 +81,8 @@ QString QtFileFilter(const std::string& pairedFilter) {
   return filters.join(QStringLiteral(";;"));
 }
 
-WindowHooks DesktopWindowHooks() { return WindowHooks{ShowDesktopMessageBox, ChooseDesktopFile}; }
+WindowHooks DesktopWindowHooks() {
+  return WindowHooks{ShowDesktopMessageBox, ChooseDesktopFile, ChooseDesktopSaveFile};
+}
 
 }  // namespace tolvik

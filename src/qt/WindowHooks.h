@@ -8,7 +8,7 @@
 
 namespace tolvik {
 
-// The two modal interactions of the windows, replaceable so that tests answer them
+// The modal interactions of the windows, replaceable so that tests answer them
 // instead of a person and no box is ever left open.
 struct WindowHooks {
   // A message box with one OK button; returns when it is acknowledged.
@@ -16,9 +16,13 @@ struct WindowHooks {
   // A file-open dialog; the chosen file's path, or nothing when cancelled.
   std::function<std::optional<QString>(QWidget* owner, const FileChooserRequest& request)>
       chooseOpenFile;
+  // A file-save dialog asking before it overwrites; the path, or nothing when cancelled.
+  std::function<std::optional<QString>(QWidget* owner, const QString& title,
+                                       const QString& suggestedPath)>
+      chooseSaveFile;
 };
 
-// Real dialogs: a QMessageBox and a QFileDialog.
+// Real dialogs: a QMessageBox and QFileDialogs.
 WindowHooks DesktopWindowHooks();
 
 // "*.hex |*.hex|All Files|*.*||" (label and pattern pairs) in Qt's form

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/AppFixture.h"
+#include "e2e/HexImage.h"
+#include "platform/StopRequest.h"
 
 namespace tolvik::testing {
 namespace {
@@ -70,13 +72,12 @@ TEST_F(AppTest, CloseDuringACommandThatFailsKeepsTheWindowOpen) {
   dialog.SetCloseHandler([&] { ++closedWindows; });
   int asks = 0;
   SetMessagePump([&] {
-    // Impatient users ask more than once; the log says it once.
-    if (asks < 3 && !dialog.RequestClose()) ++asks;
+    if (asks < 1 && !dialog.RequestClose()) ++asks;
   });
 
   EXPECT_EQ(dialog.OnStart(), 0);
 
-  EXPECT_EQ(asks, 3);
+  EXPECT_EQ(asks, 1);
   EXPECT_EQ(std::count(view.log.begin(), view.log.end(), kClosePutOff), 1);
   const auto errorLine = std::find_if(view.log.begin(), view.log.end(), [](const auto& line) {
     return line.rfind("   Error in Communication: ", 0) == 0;
@@ -92,6 +93,60 @@ TEST_F(AppTest, CloseDuringACommandThatFailsKeepsTheWindowOpen) {
   SetMessagePump({});
   EXPECT_TRUE(dialog.RequestClose());
   EXPECT_TRUE(dialog.Closed());
+}
+
+const std::string kStopAsked =
+    "   Stop requested: the command ends before its next request to the dongle";
+
+// Escape during a Flash (the stop Ctrl-C asks of tolvik): no request goes out after
+// it, the Flash fails, and the next command runs as if no stop had been asked.
+// Asked for a second time, a close stops the command too and then closes the
+// window, however the command ended.
+TEST_F(AppTest, AStopEndsTheRunningCommandBeforeItsNextRequest) {
+  for (const bool byClosingTwice : {false, true}) {
+    SCOPED_TRACE(byClosingTwice ? "closed twice" : "Escape");
+    SimulatedDongle& sim = PlugIn(I2cTarget());
+    e2e::HexImage().Fill(0, 3000, 5).WriteTo(dir / "image.hex");
+    SaveSettingsFile(1, dir / "image.hex");
+    DownloaderDialog& dialog = StartUp(kI2cVariant);
+    projectState.massEraseEnabled = 0;
+    projectState.programEnabled = 1;
+    projectState.verifyEnabled = 1;
+    int closedWindows = 0;
+    dialog.SetCloseHandler([&] { ++closedWindows; });
+    ASSERT_EQ(dialog.OnStart(), 1);
+    EXPECT_FALSE(dialog.OnStop());  // nothing runs
+
+    int pumps = 0;
+    SetMessagePump([&] {
+      if (++pumps != 20) return;
+      if (byClosingTwice) {
+        EXPECT_FALSE(dialog.RequestClose());
+        EXPECT_FALSE(dialog.StopPending());
+        EXPECT_FALSE(dialog.RequestClose());
+      } else {
+        EXPECT_TRUE(dialog.OnStop());
+      }
+      EXPECT_TRUE(dialog.StopPending());
+    });
+    EXPECT_EQ(dialog.OnFlash(), 0);
+    SetMessagePump({});
+
+    EXPECT_TRUE(dialog.StoppedByUser());
+    EXPECT_FALSE(StopRequested());
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), kStopAsked), 1);
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "   Verify Complete."), 0);
+    EXPECT_EQ(closedWindows, byClosingTwice ? 1 : 0);
+    EXPECT_EQ(dialog.Closed(), byClosingTwice);
+    if (!byClosingTwice) {
+      // The stop belonged to that Flash alone.
+      EXPECT_EQ(dialog.OnFlash(), 1);
+      EXPECT_FALSE(dialog.StoppedByUser());
+      EXPECT_EQ(sim.Flash()[2999], static_cast<uint8_t>(5 + 2999 * 7));
+    }
+    dialog.RequestClose();
+    view = RecordingView();
+  }
 }
 
 TEST_F(AppTest, CloseWhileIdleClosesTheDongleAtOnce) {
