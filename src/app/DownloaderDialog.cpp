@@ -8,8 +8,8 @@ DownloaderDialog::DownloaderDialog(DialogView& view, uint8_t variant)
     : view_(view), variant_(variant) {}
 
 void DownloaderDialog::TransferTextMembers() {
-  // Text runs only towards the controls: whatever is typed into the file box is
-  // overwritten here and never used.
+  // Text runs only towards the controls: the file box shows the file Flash loads
+  // and takes no typing of its own.
   view_.SetControlText(kIdFileEdit, fileText_);
   view_.SetControlText(kIdCrcText, crcText_);
 }

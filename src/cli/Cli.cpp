@@ -7,15 +7,11 @@
 
 #include "cli/Commands.h"
 #include "cli/HelpFormat.h"
-#include "link/backends/HardwareDevices.h"
+#include "session/Version.h"
 
 namespace tolvik {
 
 namespace {
-
-std::string VersionText() {
-  return std::string("tolvik ") + TOLVIK_VERSION + "\nlibftdi " + LibftdiVersion();
-}
 
 std::string Bare(const std::string& option) { return option.substr(option.find_first_not_of('-')); }
 

@@ -21,6 +21,7 @@ constexpr ControlEntry kAboutControls[] = {
     {kIdAboutFirmwareText, K::kReadOnlyEdit, "", {45, 55, 200, 10}},
     {kIdAboutHardwareLabel, K::kLabel, "Dongle Hardware Revision:", {45, 75, 90, 10}, kHidden},
     {kIdAboutHardwareText, K::kReadOnlyEdit, "", {45, 90, 200, 10}, kHidden},
+    {kIdAboutBuildVersion, K::kLabel, "", {45, 102, 200, 20}},
 };
 
 constexpr DialogTemplate kAboutTemplate{"Versioninfo", 252, 146, kAboutControls};

@@ -3,7 +3,10 @@
 
 namespace tolvik {
 
-// Template 100: the About box.
+// The line below the template's texts that names this build, as --version does.
+inline constexpr int kIdAboutBuildVersion = 1034;
+
+// Template 100: the About box, with the build's version line added.
 const DialogTemplate& AboutWindowTemplate();
 
 }  // namespace tolvik

@@ -16,6 +16,7 @@
 #include "session/DongleOptions.h"
 #include "session/DongleSession.h"
 #include "session/ExitStatus.h"
+#include "session/Version.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -46,10 +47,12 @@ struct QtArguments {
 
 // The dongle options of the command line, without --variant: the bus is the
 // program's own. Returns -1 to go on, else the exit status.
-int ParseOptions(int argc, char** argv, uint8_t variant, DongleOptions& options,
+int ParseOptions(int argc, char** argv, uint8_t variant, DongleOptions& options, bool& serialGiven,
                  std::vector<std::string>& rest) {
   const char* program = ProgramName(variant);
   CLI::App cli{ProgramSummary(variant), program};
+  cli.set_version_flag("-V,--version", VersionText(),
+                       "print the version of tolvik and of the libftdi it runs with");
   AddDongleOptions(cli, options);
   cli.remove_option(cli.get_option("--variant"));
   options.variant = variant == kLinVariant ? "lin" : "i2c";
@@ -63,6 +66,7 @@ int ParseOptions(int argc, char** argv, uint8_t variant, DongleOptions& options,
     std::fprintf(stderr, "%s: %s\n", program, conflict.c_str());
     return kExitUsage;
   }
+  serialGiven = cli.get_option("--serial")->count() > 0;
   rest = cli.remaining();
   return -1;
 }
@@ -72,8 +76,11 @@ int ParseOptions(int argc, char** argv, uint8_t variant, DongleOptions& options,
 int RunDesktopProgram(int argc, char** argv, uint8_t variant) {
   const char* program = ProgramName(variant);
   DongleOptions options;
+  bool serialGiven = false;
   std::vector<std::string> rest;
-  if (int status = ParseOptions(argc, argv, variant, options, rest); status >= 0) return status;
+  if (int status = ParseOptions(argc, argv, variant, options, serialGiven, rest); status >= 0) {
+    return status;
+  }
 
   QtArguments qtArguments(argv[0], rest);
   QApplication application(qtArguments.count, qtArguments.pointers.data());
@@ -102,6 +109,7 @@ int RunDesktopProgram(int argc, char** argv, uint8_t variant) {
   {
     MainWindow window(variant, hooks);
     TerminateSignal terminate([&window] { window.reject(); });
+    if (serialGiven) window.NameDongle(options.serial);
     if (options.UsesSimulator()) window.MarkSimulator();
     ScheduleScreenshotTourIfAsked(window, QString::fromLatin1(program));
     window.show();

@@ -25,7 +25,8 @@ constexpr ControlEntry kMainControls[] = {
      kEnabled,
      kMovesRight | kMovesDown},
     {kNoControlId, K::kLabel, "File to &download", {5, 8, 55, 10}},
-    {kIdFileEdit, K::kEdit, "", {5, 20, 330, 15}, kShown, kEnabled, kWidens},
+    // Shows the file Flash loads and takes no typing: what is shown is what is flashed.
+    {kIdFileEdit, K::kReadOnlyEdit, "", {5, 20, 330, 15}, kShown, kEnabled, kWidens},
     {kIdBrowse, K::kPushButton, "&Browse...", {340, 20, 60, 15}, kShown, kEnabled, kMovesRight},
     {kNoControlId,
      K::kGroupBox,

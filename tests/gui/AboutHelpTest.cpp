@@ -36,15 +36,13 @@ AboutSeen Look(QDialog& dialog) {
 
 // Right click on the window, then the item's mnemonic "o" in the menu.
 void OpenAboutThroughTheMenu(MainWindow& window, AboutSeen& seen) {
-  QTimer::singleShot(0, [&seen] {
-    QWidget* menu = QApplication::activePopupWidget();
-    ASSERT_NE(menu, nullptr);
-    WhenModalOpens([&seen](QDialog& dialog) { seen = Look(dialog); });
-    QTest::keyClick(menu, Qt::Key_O);
-  });
   QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5),
                                window.mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(&window, &rightClick);
+  QWidget* menu = QApplication::activePopupWidget();
+  ASSERT_NE(menu, nullptr);
+  WhenModalOpens([&seen](QDialog& dialog) { seen = Look(dialog); });
+  QTest::keyClick(menu, Qt::Key_O);
 }
 
 TEST_F(GuiTest, AboutBoxBeforeAnyConnectionHidesTheDongleRevision) {

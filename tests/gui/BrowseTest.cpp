@@ -27,9 +27,12 @@ TEST_F(GuiTest, BrowseConfirmedShowsAndSavesThePathAndTheConnectHints) {
             "Firmware|*.hex;*.elf;*.axf;*.srec;*.s19;*.s28;*.s37;*.mot|All files|*.*||");
   EXPECT_EQ(FileBoxText(window), chosen);
   EXPECT_EQ(projectState.hexFilePath, chosen.toUtf8().toStdString());
+  // The hints, then the check's verdict on a file that is not there.
   EXPECT_EQ(LogLines(), QStringList({QStringLiteral("   Please connect test board to USB"),
                                      QStringLiteral("   Press Download and pulse Reset on "
-                                                    "Hardware before click Start")}));
+                                                    "Hardware before click Start"),
+                                     QStringLiteral("   HEX-File refused: nothing erased or "
+                                                    "programmed.")}));
   // The choice is in the settings file the next start loads.
   ASSERT_TRUE(SettingsFileExists());
   projectState.hexFilePath.clear();
@@ -40,7 +43,6 @@ TEST_F(GuiTest, BrowseConfirmedShowsAndSavesThePathAndTheConnectHints) {
 TEST_F(GuiTest, BrowseCancelledChangesNothing) {
   MainWindow& window = OpenWindow(kI2cVariant);
   const QStringList before = LogLines();
-  qobject_cast<QLineEdit*>(window.Control(kIdFileEdit))->setText(QStringLiteral("typed"));
 
   QTest::mouseClick(window.Control(kIdBrowse), Qt::LeftButton);
 
@@ -48,8 +50,21 @@ TEST_F(GuiTest, BrowseCancelledChangesNothing) {
   EXPECT_EQ(LogLines(), before);
   EXPECT_FALSE(SettingsFileExists());
   EXPECT_TRUE(projectState.hexFilePath.empty());
-  // Typing into the box has no effect: the refresh shows the path again.
   EXPECT_EQ(FileBoxText(window), QString());
+}
+
+// The box shows the file Flash loads and nothing else: it takes no typing.
+TEST_F(GuiTest, TheFileBoxTakesNoTyping) {
+  WriteSettings(1, "/fw/in-use.hex");
+  MainWindow& window = OpenWindow(kI2cVariant);
+  auto* box = qobject_cast<QLineEdit*>(window.Control(kIdFileEdit));
+  box->setFocus();
+  QTest::keyClicks(box, QStringLiteral("/dev/zero"));
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_TRUE(box->isReadOnly());
+  EXPECT_EQ(box->text(), QStringLiteral("/fw/in-use.hex"));
+  EXPECT_EQ(projectState.hexFilePath, "/fw/in-use.hex");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The windows are laid out from their dialog units in the font they use.
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <map>
 
@@ -233,26 +236,68 @@ TEST(FileFilter, PairedFiltersBecomeQtFilters) {
   }
 }
 
-// The desktop's own file dialog: the browser chooser lists only what this user may
-// run; the HEX chooser lists every file its filter names.
-TEST(FileChooser, TheBrowserChooserListsOnlyPrograms) {
+// What a file dialog lists in `folder`, once its lister has read the folder.
+QStringList Listed(QFileDialog& dialog, const QString& folder) {
+  auto* files = dialog.findChild<QFileSystemModel*>();
+  QAbstractItemModel* shown = files;
+  if (dialog.proxyModel()) shown = dialog.proxyModel();
+  QStringList names;
+  (void)QTest::qWaitFor(
+      [&] {
+        QModelIndex root = files->index(folder);
+        if (dialog.proxyModel()) root = dialog.proxyModel()->mapFromSource(root);
+        names.clear();
+        for (int row = 0; row < shown->rowCount(root); ++row) {
+          names << shown->index(row, 0, root).data().toString();
+        }
+        return names.size() >= 3;
+      },
+      3000);
+  names.sort();
+  return names;
+}
+
+// The desktop's own file dialog: the browser chooser lists folders and what this
+// user may run; the firmware chooser opens at the file in use and lists every file
+// its filter names.
+TEST(FileChooser, TheBrowserChooserListsFoldersAndPrograms) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+  for (const char* name : {"browser", "notes.txt", "board.hex"}) {
+    QFile file(folder.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    if (QString::fromLatin1(name) == QStringLiteral("browser")) {
+      file.setPermissions(file.permissions() | QFileDevice::ExeUser);
+    }
+  }
   const WindowHooks hooks = DesktopWindowHooks();
-  for (const bool executablesOnly : {true, false}) {
+  struct Case {
+    bool executablesOnly;
+    std::string initialPath;
+    QStringList listed;
+  } cases[] = {
+      {true, folder.path().toStdString() + "/", {"browser", "sub"}},
+      {false,
+       folder.filePath(QStringLiteral("board.hex")).toStdString(),
+       {"board.hex", "browser", "notes.txt", "sub"}},
+  };
+  for (const Case& c : cases) {
     FileChooserRequest request;
-    request.title = executablesOnly ? "Select Browser" : "Select File";
-    request.filter = executablesOnly ? "Programs|*||" : "*.hex |*.hex|All Files|*.*||";
-    request.executablesOnly = executablesOnly;
-    request.initialPath = "/usr/bin/";
+    request.title = c.executablesOnly ? "Select Browser" : "Select File";
+    request.filter = c.executablesOnly ? "Programs|*||" : "All files|*.*||";
+    request.executablesOnly = c.executablesOnly;
+    request.initialPath = c.initialPath;
     bool opened = false;
     WhenModalOpens([&](QDialog& dialog) {
       auto* files = qobject_cast<QFileDialog*>(&dialog);
       ASSERT_TRUE(files);
       opened = true;
-      EXPECT_EQ(bool(files->filter() & QDir::Executable), executablesOnly);
-      EXPECT_EQ(files->windowTitle(), QString::fromLatin1(request.title));
+      EXPECT_EQ(files->windowTitle(), QString::fromStdString(request.title));
+      EXPECT_EQ(QDir(files->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+      EXPECT_EQ(Listed(*files, folder.path()), c.listed);
     });
     EXPECT_FALSE(hooks.chooseOpenFile(nullptr, request));
-    EXPECT_TRUE(opened) << executablesOnly;
+    EXPECT_TRUE(opened) << c.executablesOnly;
   }
 }
 

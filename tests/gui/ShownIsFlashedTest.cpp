@@ -1,0 +1,109 @@
+// What is shown is what is flashed: a Flash names the file it loaded and ends
+// with its summary, and a command that ends leaves its last lines in view.
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+
+#include "GuiFixture.h"
+#include "state/ProjectState.h"
+
+namespace tolvik::gui_testing {
+namespace {
+
+std::vector<std::string> Image(uint8_t variant, int records) {
+  std::vector<std::string> lines;
+  if (variant == kLinVariant) lines.push_back(HexLine(0x02, 0, {0x80, 0x00}));
+  for (int i = 0; i < records; ++i) {
+    lines.push_back(HexLine(0x00, static_cast<uint16_t>(16 * i),
+                            std::vector<uint8_t>(16, static_cast<uint8_t>(i * 5))));
+  }
+  return lines;
+}
+
+struct EndingCase {
+  const char* name;
+  uint8_t variant;
+  uint32_t verify;
+  const char* verdict;
+};
+
+class FlashEnding : public GuiTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(FlashEnding, AFlashEndsWithTheFileItLoadedAndItsSummary) {
+  const EndingCase& c = GetParam();
+  ConnectSimulator(c.variant);
+  const std::string file = WriteHexFile("board.hex", Image(c.variant, 4));
+  WriteSettings(1, file, c.variant);
+  MainWindow& window = OpenWindow(c.variant);
+  projectState.verifyEnabled = c.verify;
+  QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
+  QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
+  QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
+
+  QFile bytes(QString::fromStdString(file));
+  ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+  const QByteArray content = bytes.readAll();
+  const QString digest =
+      QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+  const QString fileLine = QStringLiteral("   File: %1, %2 bytes, SHA-256 %3")
+                               .arg(QString::fromStdString(file))
+                               .arg(content.size())
+                               .arg(digest.left(12));
+  const QStringList log = LogLines();
+  // Once per Flash.
+  EXPECT_EQ(log.count(fileLine), 2);
+  ASSERT_GE(log.size(), 2);
+  EXPECT_EQ(log[log.size() - 2], fileLine);
+  const QRegularExpression summary(
+      QStringLiteral("^   board\\.hex: flashed 64 bytes in \\d+\\.\\d s \\(\\d+\\.\\d kB/s\\), %1, "
+                     "\\d\\d:\\d\\d:\\d\\d$")
+          .arg(QString::fromLatin1(c.verdict)));
+  EXPECT_TRUE(summary.match(log.last()).hasMatch()) << log.last().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, FlashEnding,
+    ::testing::Values(EndingCase{"DormexVerified", kI2cVariant, 1, "verified"},
+                      EndingCase{"DormexWithoutVerify", kI2cVariant, 0, "not verified"},
+                      EndingCase{"VelkanAlwaysVerifies", kLinVariant, 0, "verified"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+bool AtTheEnd(const QListWidget& log) {
+  return log.verticalScrollBar()->value() == log.verticalScrollBar()->maximum();
+}
+
+// A failure's box comes up over a log showing what led to it, and after the box
+// the failure lines are in view, not the previous run's "Verify Complete.".
+TEST_F(GuiTest, AFailedFlashLeavesItsLastLinesInView) {
+  // Start makes four requests; a Flash of four records erases its page with the
+  // fifth and programs with the sixth.
+  ConnectSimulator(kI2cVariant, "nak@6");
+  WriteSettings(1, WriteHexFile("board.hex", Image(kI2cVariant, 4)));
+  MainWindow& window = OpenWindow(kI2cVariant);
+  QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
+  // A log longer than its window, shown from the top as after an earlier run.
+  for (int i = 0; i < 40; ++i) window.AppendLog("   earlier line");
+  QApplication::processEvents();
+  window.Log().scrollToTop();
+  ASSERT_FALSE(AtTheEnd(window.Log()));
+
+  bool logAtTheEndBehindTheBox = false;
+  window.Hooks().messageBox = [&](QWidget*, const QString&, const QString& text) {
+    boxes_.push_back({QString(), text});
+    QApplication::processEvents();
+    logAtTheEndBehindTheBox = AtTheEnd(window.Log());
+  };
+  QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
+
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("Download aborted.")))
+      << boxes_[0].text.toStdString();
+  EXPECT_TRUE(logAtTheEndBehindTheBox);
+  EXPECT_TRUE(AtTheEnd(window.Log()));
+  EXPECT_TRUE(LogLines().last().contains(QStringLiteral("failed during programming")));
+}
+
+}  // namespace
+}  // namespace tolvik::gui_testing
