@@ -57,25 +57,28 @@ class Picture:
     def __init__(self, raw):
         header = struct.unpack(">25I", raw[:100])
         header_size, self.width, self.height = header[0], header[4], header[5]
-        self.lsb_first, bits_per_pixel, self.bytes_per_line = header[7] == 0, header[11], header[12]
-        assert bits_per_pixel == 32, "expects a 24-bit display"
+        self.lsb_first, self.bytes_per_line = header[7] == 0, header[12]
+        # A 24-bit display's pixels come in three or four bytes each.
+        self.step = header[11] // 8
+        assert self.step in (3, 4), "expects a 24-bit display"
         self.data = raw[header_size + 12 * header[19]:]
 
     def pixel(self, x, y):
         if x >= self.width or y >= self.height:
             return None
-        at = y * self.bytes_per_line + 4 * x
-        b = self.data[at:at + 4]
-        return (b[2], b[1], b[0]) if self.lsb_first else (b[1], b[2], b[3])
+        at = y * self.bytes_per_line + self.step * x
+        b = self.data[at:at + self.step]
+        return (b[2], b[1], b[0]) if self.lsb_first else tuple(b[-3:])
 
     def rows(self):
         for y in range(self.height):
-            line = self.data[y * self.bytes_per_line:y * self.bytes_per_line + 4 * self.width]
+            n = self.step
+            line = self.data[y * self.bytes_per_line:y * self.bytes_per_line + n * self.width]
             row = bytearray(3 * self.width)
             if self.lsb_first:
-                row[0::3], row[1::3], row[2::3] = line[2::4], line[1::4], line[0::4]
+                row[0::3], row[1::3], row[2::3] = line[2::n], line[1::n], line[0::n]
             else:
-                row[0::3], row[1::3], row[2::3] = line[1::4], line[2::4], line[3::4]
+                row[0::3], row[1::3], row[2::3] = line[n - 3::n], line[n - 2::n], line[n - 1::n]
             yield bytes(row)
 
 

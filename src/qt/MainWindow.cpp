@@ -1,66 +1,34 @@
 #include "qt/MainWindow.h"
 
 #include <QAbstractButton>
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QStyle>
-#include <QTime>
+#include <algorithm>
 
-#include "session/Version.h"
-#include "link/Transport.h"
-#include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/SaveFile.h"
-#include "platform/Sha256.h"
 #include "qt/AboutTemplate.h"
 #include "qt/AboutWindow.h"
-#include "qt/CommandEnding.h"
 #include "qt/ConfigWindow.h"
 #include "qt/MainTemplate.h"
 #include "qt/ProgramIcon.h"
 #include "qt/Text.h"
+#include "session/Version.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {
 
-// String 101: the About item the window adds to its menu.
-constexpr const char* kAboutItemText =
-    "Inf&o \xFC"
-    "ber PRAVEK...";
-
-// The status bar while a close waits for the running command, while a stop is on
-// its way, and while Start waits for the dongle.
+// The status bar while a close waits for the running command, and while a stop is
+// on its way.
 constexpr const char* kClosePendingText = "Closing when the running command has ended...";
 constexpr const char* kStopPendingText = "Stopping before the next request to the dongle...";
-constexpr const char* kConnectingFormat = "Connecting to dongle %1 ...";
-
-// Where the focus goes after a command when the button that started it is off:
-// the next step of a download's road.
-constexpr int kFocusAfterCommand[] = {kIdStart, kIdFlash, kIdConfigure, kIdBrowse};
-
-// The one local file a drop carries, or nothing.
-std::optional<QString> DroppedFile(const QMimeData* mime) {
-  if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return std::nullopt;
-  const QUrl url = mime->urls().front();
-  if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return std::nullopt;
-  return url.toLocalFile();
-}
 
 }  // namespace
 
@@ -136,153 +104,6 @@ void MainWindow::ConnectButtons() {
   onClick(kIdNotKrmx5510, [this] { logic_.OnWrongFrame(); });
 }
 
-void MainWindow::RunCommand(QAbstractButton* clicked, FlashPhase firstPhase,
-                            const std::function<int()>& command) {
-  // A disabled button hands its focus on along the tab order, and Exit is next.
-  setFocus(Qt::OtherFocusReason);
-  SetCommandRunning(true);
-  phase_ = firstPhase;
-  if (firstPhase == FlashPhase::kConnect) {
-    // Opening the dongle and its first answer may take up to the answer time limit.
-    statusBar_->showMessage(
-        QString::fromLatin1(kConnectingFormat).arg(QString::fromStdString(DongleSerial())));
-    statusBar_->repaint();
-  }
-  const uint32_t startMs = ActiveClock().TickMs();
-  const int result = command();
-  if (!isVisible()) return;  // a close put off until now has been carried out
-  if (firstPhase == FlashPhase::kLoad) {
-    LogFlashEnding(result, startMs);
-  } else if (logic_.StoppedByUser()) {
-    AppendLog(StoppedLine(*phase_));
-  }
-  phase_.reset();
-  SetCommandRunning(false);
-  if (!logic_.CloseRequested()) statusBar_->clearMessage();
-  // However the command ended, its last lines are what the log shows.
-  Log().scrollToBottom();
-  std::vector<QWidget*> candidates{clicked};
-  for (int id : kFocusAfterCommand) candidates.push_back(Control(id));
-  for (QWidget* candidate : candidates) {
-    if (candidate->isEnabled() && candidate->isVisible()) {
-      candidate->setFocus(Qt::OtherFocusReason);
-      return;
-    }
-  }
-}
-
-void MainWindow::LogFlashEnding(int result, uint32_t startMs) {
-  const ProjectState& s = projectState;
-  const QString path = FromPathBytes(s.hexFilePath);
-  // For the record: which file this was, whatever became of the download.
-  std::string digest;
-  if (FileSha256(s.hexFilePath, digest)) {
-    AppendOwnLine(QString::fromStdString(
-        LoadedFileLine(path.toStdString(), static_cast<uint64_t>(QFileInfo(path).size()), digest)));
-  }
-  CommandEnding ending;
-  ending.phase = *phase_;
-  ending.result = result;
-  ending.stoppedByUser = logic_.StoppedByUser();
-  ending.fileName = QFileInfo(path).fileName().toStdString();
-  ending.bytesProgrammed = s.programEnabled == 1 ? s.hexByteCount : 0;
-  ending.seconds = static_cast<uint32_t>(ActiveClock().TickMs() - startMs) / 1000.0;
-  // The LIN download always verifies; the I2C one when configured to.
-  ending.verified = s.linVariant == kLinVariant || s.verifyEnabled == 1;
-  ending.simulated = simulator_;
-  ending.timeOfDay = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
-  AppendOwnLine(QString::fromStdString(FlashEndLine(ending)));
-}
-
-void MainWindow::SetCommandRunning(bool running) {
-  // Each of these would wait for a person (a modal box, a file dialog) and with it
-  // hold up the command; a drop or a recent file would change the file under it.
-  aboutAction_->setEnabled(!running);
-  saveLogAction_->setEnabled(!running);
-  recentFilesAction_->setEnabled(!running);
-}
-
-// The window manager's own window menu is out of this program's reach, so the
-// About item sits in the window's context menu (right click or the menu key),
-// after the log's own items.
-void MainWindow::AddMenuItems() {
-  copyAction_ = new QAction(QStringLiteral("&Copy"), this);
-  connect(copyAction_, &QAction::triggered, this,
-          [this] { QGuiApplication::clipboard()->setText(LogText(true)); });
-  copyAllAction_ = new QAction(QStringLiteral("Copy &All"), this);
-  connect(copyAllAction_, &QAction::triggered, this,
-          [this] { QGuiApplication::clipboard()->setText(LogText(false)); });
-  saveLogAction_ = new QAction(QStringLiteral("&Save Log..."), this);
-  connect(saveLogAction_, &QAction::triggered, this, [this] { SaveLog(); });
-  aboutAction_ = new QAction(FromCp1252(kAboutItemText), this);
-  connect(aboutAction_, &QAction::triggered, this, [this] { RunAboutBox(); });
-}
-
-void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
-  // Shown without an event loop of its own: a command keeps running under it.
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  copyAction_->setEnabled(!Log().selectedItems().isEmpty());
-  menu->addAction(copyAction_);
-  menu->addAction(copyAllAction_);
-  menu->addAction(saveLogAction_);
-  menu->addSeparator();
-  menu->addAction(aboutAction_);
-  menu->popup(event->globalPos());
-  event->accept();
-}
-
-QString MainWindow::LogText(bool selectedOnly) const {
-  QStringList lines;
-  const QListWidget& log = Log();
-  for (int i = 0; i < log.count(); ++i) {
-    if (!selectedOnly || log.item(i)->isSelected()) lines << log.item(i)->text();
-  }
-  return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
-void MainWindow::SaveLog() {
-  if (logic_.Busy() || !hooks_.chooseSaveFile) return;
-  const QString suggested = QFileInfo(FromPathBytes(projectState.hexFilePath))
-                                .absoluteDir()
-                                .filePath(baseTitle_.toLower() + QStringLiteral("-log.txt"));
-  const std::optional<QString> path =
-      hooks_.chooseSaveFile(this, QStringLiteral("Save Log"), suggested);
-  if (!path) return;
-  if (!SaveFileContents(ToPathBytes(*path), LogText(false).toStdString())) {
-    if (hooks_.messageBox) {
-      hooks_.messageBox(this, windowTitle(),
-                        QStringLiteral("The log could not be saved to %1").arg(*path));
-    }
-  }
-}
-
-// A small arrow at the end of the file box lists the files used last.
-void MainWindow::AddRecentFilesButton() {
-  auto* box = controls_.As<QLineEdit>(kIdFileEdit);
-  recentFilesAction_ =
-      box->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-  recentFilesAction_->setToolTip(QStringLiteral("Recent files"));
-  connect(recentFilesAction_, &QAction::triggered, this, [this] { ShowRecentFiles(); });
-}
-
-void MainWindow::ShowRecentFiles() {
-  if (logic_.Busy()) return;
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  for (const std::string& file : logic_.RecentFiles()) {
-    const QString path = FromPathBytes(file);
-    QAction* item = menu->addAction(path);
-    // Gone since: shown, so the list does not jump about, but not offered.
-    item->setEnabled(QFileInfo::exists(path));
-    connect(item, &QAction::triggered, this, [this, file] { logic_.OnFileChosen(file); });
-  }
-  if (menu->isEmpty()) menu->addAction(QStringLiteral("No recent files"))->setEnabled(false);
-  QWidget* box = Control(kIdFileEdit);
-  menu->setMinimumWidth(box->width());
-  menu->popup(box->mapToGlobal(QPoint(0, box->height())));
-}
-
 void MainWindow::AddHelpKey() {
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(help, &QShortcut::activated, this, [this] { logic_.OnHelp(); });
@@ -300,18 +121,6 @@ void MainWindow::RunAboutBox() {
   aboutWindow.SetControlText(kIdAboutBuildVersion, VersionText());
   logic_.OnAbout(aboutWindow);
 }
-
-int MainWindow::AppendLog(const std::string& line) {
-  // The sequences open each phase with a line of their own.
-  if (phase_) {
-    if (const std::optional<FlashPhase> opened = PhaseOpenedBy(line)) phase_ = opened;
-  }
-  QListWidget& log = Log();
-  log.addItem(FromCp1252(line));
-  return log.count() - 1;
-}
-
-void MainWindow::AppendOwnLine(const QString& line) { Log().addItem(line); }
 
 void MainWindow::SetLogTopIndex(int index) {
   QListWidget& log = Log();
@@ -370,6 +179,14 @@ void MainWindow::SetStatusPane(int pane, const std::string& text) {
 }
 
 void MainWindow::ShowMessageBox(const std::string& text) {
+  // A request refused because the user stopped the command is no error to stop at:
+  // the box's words go to the log, and nothing waits for an OK.
+  if (logic_.StopPending()) {
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    AppendLog("   " + line);
+    return;
+  }
   // What led to the box stays in sight behind it.
   Log().scrollToBottom();
   if (hooks_.messageBox) hooks_.messageBox(this, windowTitle(), FromCp1252(text));
@@ -449,18 +266,6 @@ void MainWindow::showEvent(QShowEvent* event) {
   // The focus frame shows from the start, as after a Tab, so the user sees where
   // Enter and Space go.
   setAttribute(Qt::WA_KeyboardFocusChange, true);
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  // A download under way keeps its file.
-  if (!logic_.Busy() && DroppedFile(event->mimeData())) event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-  const std::optional<QString> file = DroppedFile(event->mimeData());
-  if (!file || !logic_.OnFileChosen(ToPathBytes(*file))) return;
-  event->acceptProposedAction();
-  activateWindow();
 }
 
 }  // namespace tolvik

@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "app/DownloaderDialog.h"
-#include "report/FlashPhase.h"
 #include "qt/DialogTemplate.h"
 #include "qt/StatusPanes.h"
 #include "qt/WindowHooks.h"
+#include "report/FlashPhase.h"
 #include "state/DialogView.h"
 
 namespace tolvik {
@@ -104,7 +104,7 @@ class MainWindow final : public QDialog, public DialogView {
   // own log lines carry it on. At its end the log shows its last lines.
   void RunCommand(QAbstractButton* clicked, FlashPhase firstPhase,
                   const std::function<int()>& command);
-  // The lines a Flash ends with: the file it loaded and how it went.
+  // The line a Flash ends with: how it went, in the words of `tolvik flash`.
   void LogFlashEnding(int result, uint32_t startMs);
   // Appends a line of the window's own, already in Unicode.
   void AppendOwnLine(const QString& line);

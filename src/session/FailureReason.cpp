@@ -42,10 +42,7 @@ bool LinkTextsEmpty() {
 std::string ConnectFailureReason() {
   const std::string& headline = projectState.linkStatusText;
   if (headline == link_texts::kCantFindDongle) {
-    return "connect failed: no dongle with serial " + DongleSerial() + " could be opened (" +
-           Cp1252ToUtf8(projectState.linkDetailText) +
-           "); `tolvik list` shows the adapters plugged in, --serial SERIAL picks one, "
-           "--simulate runs without hardware";
+    return "connect failed: " + DongleNotFoundText() + "; " + kDongleNotFoundHint;
   }
   if (headline == link_texts::kDetectLinDongle) {
     return "connect failed: this is a LIN dongle; use --variant lin (or the velkan program)";
@@ -80,5 +77,12 @@ std::string StoppedReason(int signal) {
       return Format("interrupted by signal %d", signal);
   }
 }
+
+std::string DongleNotFoundText() {
+  return "no dongle with serial " + DongleSerial() + " could be opened (" +
+         Cp1252ToUtf8(projectState.linkDetailText) + ")";
+}
+
+std::string RefusedRequestReason() { return AnswerReason(projectState.lastDongleReply); }
 
 }  // namespace tolvik

@@ -17,4 +17,18 @@ std::string DownloadFailureReason();
 // A flash that `signal` stopped at its next safe point.
 std::string StoppedReason(int signal);
 
+// The parts of the reason when no dongle of the serial number looked for could be
+// opened, for a front end that words it its own way: "no dongle with serial
+// 90477967 could be opened (DETAIL)", and where to go from there.
+std::string DongleNotFoundText();
+inline constexpr const char* kDongleNotFoundHint =
+    "`tolvik list` shows the adapters plugged in, --serial SERIAL picks one, --simulate runs "
+    "without hardware";
+
+// Why a request failed when the link left no text of its own: the dongle answered
+// it with a code that is no acknowledge, kept in `lastDongleReply`. "the dongle
+// answered 0x08: the target did not answer", "the dongle answered 0x07: the target
+// did not acknowledge".
+std::string RefusedRequestReason();
+
 }  // namespace tolvik

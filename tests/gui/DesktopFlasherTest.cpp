@@ -12,10 +12,10 @@
 #include <QUrl>
 
 #include "GuiFixture.h"
-#include "session/Version.h"
 #include "platform/MessageBox.h"
 #include "qt/AboutTemplate.h"
 #include "qt/AboutWindow.h"
+#include "session/Version.h"
 #include "state/ProjectState.h"
 
 namespace tolvik::gui_testing {

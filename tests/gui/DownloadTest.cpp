@@ -213,8 +213,8 @@ TEST_F(GuiTest, FailuresReachTheLogAndTheMessageBoxesInWindows1252) {
   WriteSettings(1, "/nowhere/gone.hex");
   MainWindow& window = OpenWindow(kI2cVariant);
   QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
-  EXPECT_EQ(LogLines().last(),
-            QString::fromUtf8("   Error in Communication: Can´t find USB-Dongle, please check"));
+  EXPECT_TRUE(LogLines().contains(
+      QString::fromUtf8("   Error in Communication: Can´t find USB-Dongle, please check")));
 
   // With a dongle, Flash reads the file itself and reports it through a box that
   // carries the program's caption.

@@ -105,5 +105,53 @@ TEST_F(GuiTest, AFailedFlashLeavesItsLastLinesInView) {
   EXPECT_TRUE(LogLines().last().contains(QStringLiteral("failed during programming")));
 }
 
+// A request answered with a code instead of an acknowledge: the "Failure:" line
+// stays as it is, and the next line gives the reason, as tolvik gives it.
+struct RefusalCase {
+  const char* name;
+  const char* fault;
+  const char* reason;
+};
+
+class RefusedRequest : public GuiTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedRequest, SaysWhyBelowTheFailureLine) {
+  ConnectSimulator(kI2cVariant, GetParam().fault);
+  WriteSettings(1, WriteHexFile("board.hex", Image(kI2cVariant, 4)));
+  MainWindow& window = OpenWindow(kI2cVariant);
+  QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
+  QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
+  const QStringList log = LogLines();
+  const qsizetype failure = log.indexOf(QStringLiteral("   Failure: "));
+  ASSERT_GE(failure, 0) << log.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(log[failure + 1],
+            QStringLiteral("   Reason: ") + QString::fromLatin1(GetParam().reason));
+  EXPECT_EQ(log[failure + 2], QStringLiteral(" "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RefusedRequest,
+    ::testing::Values(RefusalCase{"Nak", "nak@6",
+                                  "the dongle answered 0x07: the target did not acknowledge"},
+                      RefusalCase{"DongleTimeout", "dongle-timeout@6",
+                                  "the dongle answered 0x08: the target did not answer"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Start without the dongle: which serial number was looked for, and how to find
+// the right one.
+TEST_F(GuiTest, ADongleNotFoundIsNamedWithTheWayToFindIt) {
+  MainWindow& window = OpenWindow(kI2cVariant);
+  QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
+  const QStringList log = LogLines();
+  ASSERT_GE(log.size(), 3);
+  EXPECT_EQ(log[log.size() - 3],
+            QString::fromUtf8("   Error in Communication: Can´t find USB-Dongle, please check"));
+  EXPECT_TRUE(log[log.size() - 2].startsWith(
+      QStringLiteral("   No dongle with serial 90477967 could be opened (")))
+      << log[log.size() - 2].toStdString();
+  EXPECT_EQ(log.last(), QStringLiteral("   `tolvik list` shows the adapters plugged in, --serial "
+                                       "SERIAL picks one, --simulate runs without hardware"));
+}
+
 }  // namespace
 }  // namespace tolvik::gui_testing

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "GuiFixture.h"
@@ -139,10 +140,20 @@ TEST_F(WindowAnswers, StartSaysWhichDongleItWaitsFor) {
   EXPECT_TRUE(window.StatusBar().currentMessage().isEmpty());
 }
 
-// Escape during programming: no request goes out after it, the log says so, and
-// the window stays open for the next command.
-TEST_F(WindowAnswers, EscapeStopsAFlashBeforeItsNextRequest) {
-  MainWindow& window = OpenConnected();
+// Escape during programming: no request goes out after it, no box waits for an OK
+// (the refused request's words go to the log), the log says so, and the window
+// stays open for the next command.
+class EscapeDuringFlash : public WindowAnswers, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(EscapeDuringFlash, StopsTheFlashBeforeItsNextRequest) {
+  const uint8_t variant = GetParam();
+  ConnectSimulator(variant);
+  std::vector<std::string> image = SmallImage();
+  if (variant == kLinVariant) image.insert(image.begin(), HexLine(0x02, 0, {0x80, 0x00}));
+  WriteSettings(1, WriteHexFile("image.hex", image), variant);
+  MainWindow& window = OpenWindow(variant);
+  QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
+  ASSERT_EQ(projectState.connected, 1u);
   bool pressed = false;
   QString statusAfterEscape;
   SetMessagePump([&] {
@@ -158,20 +169,22 @@ TEST_F(WindowAnswers, EscapeStopsAFlashBeforeItsNextRequest) {
 
   ASSERT_TRUE(pressed);
   EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(boxes_.empty());
   EXPECT_FALSE(StopRequested());
   EXPECT_EQ(statusAfterEscape, QStringLiteral("Stopping before the next request to the dongle..."));
-  EXPECT_FALSE(LogLines().contains(QStringLiteral("   Verify Complete.")));
-  EXPECT_TRUE(
-      QRegularExpression(QStringLiteral("^   image\\.hex: stopped by the user during programming, "
-                                        "\\d\\d:\\d\\d:\\d\\d$"))
-          .match(LogLines().last())
-          .hasMatch())
-      << LogLines().last().toStdString();
+  const QRegularExpression stopped(QStringLiteral(
+      "^   image\\.hex: stopped by the user during programming, \\d\\d:\\d\\d:\\d\\d$"));
+  EXPECT_TRUE(stopped.match(LogLines().last()).hasMatch()) << LogLines().last().toStdString();
   // The stop belonged to that Flash: the next one runs through.
   QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
-  EXPECT_TRUE(LogLines().contains(QStringLiteral("   Verify Complete.")))
-      << LogLines().join('\n').toStdString();
+  EXPECT_FALSE(stopped.match(LogLines().last()).hasMatch()) << LogLines().last().toStdString();
+  EXPECT_TRUE(LogLines().last().contains(QStringLiteral(", verified, ")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, EscapeDuringFlash, ::testing::Values(kI2cVariant, kLinVariant),
+                         [](const auto& info) {
+                           return std::string(info.param == kLinVariant ? "Velkan" : "Dormex");
+                         });
 
 }  // namespace
 }  // namespace tolvik::gui_testing
