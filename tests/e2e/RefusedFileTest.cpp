@@ -119,6 +119,7 @@ struct RefusedFile {
   bool rangeWarning = false;                  // the load's own warning comes first
   std::vector<uint8_t> (*bytes)() = nullptr;  // the file's bytes, instead of `lines`
   std::optional<uint32_t> base = {};          // --base, given in decimal
+  const char* refusedAs = "HEX-File";         // what the window's log calls the file
 };
 
 void PrintTo(const RefusedFile& c, std::ostream* os) { *os << c.name; }
@@ -282,43 +283,54 @@ const RefusedFile kRefusedFiles[] = {
                SRecord('8', 0x080010, 3, Counting(16, 16)),
                SRecord('2', 0x080020, 3, Counting(32, 16)), SRecord('8', 0x080000, 3, {})},
      .box = kInvalidSRecord,
-     .line = 3},
+     .line = 3,
+     .refusedAs = "File"},
     {.name = "SRecordDataAfterTermination",
      .lines = {SRecord('1', 0, 2, Counting(0, 16)), SRecord('9', 0, 2, {}),
                SRecord('1', 0x10, 2, Counting(16, 16)), SRecord('9', 0, 2, {})},
      .box = "S-Record-File goes on after its termination record (S7, S8 or S9) \n Download "
             "aborted, please check file",
-     .line = 3},
+     .line = 3,
+     .refusedAs = "File"},
     {.name = "SRecordCutShort",
      .lines = {SRecord('0', 0, 2, {'f', 'w'}), SRecord('1', 0, 2, Counting(0, 16))},
      .box = "the file ends without its termination record (S7, S8 or S9); it may be cut short",
-     .line = 2},
+     .line = 2,
+     .refusedAs = "File"},
     {.name = "SRecordHeaderNotFirst",
      .lines = {SRecord('1', 0, 2, Counting(0, 16)), SRecord('0', 0, 2, {'f', 'w'}),
                SRecord('9', 0, 2, {})},
      .box = "S-Record-File has a header record (S0) after its first record \n Download aborted, "
             "please check file",
-     .line = 2},
+     .line = 2,
+     .refusedAs = "File"},
     {.name = "SRecordsDisagree",
      .lines = {SRecord('1', 0, 2, Counting(0, 16)), SRecord('1', 8, 2, Counting(0, 4)),
                SRecord('9', 0, 2, {})},
      .box = Disagree(1, 2, "0x00008"),
-     .line = 2},
+     .line = 2,
+     .refusedAs = "File"},
     {.name = "NotFirmware",
      .box = "Not Intel HEX, ELF or S-records \n a raw binary needs its load address: tolvik "
             "--base ADDRESS",
      .line = 1,
-     .bytes = HexWithByteOrderMark},
+     .bytes = HexWithByteOrderMark,
+     .refusedAs = "File"},
     // I2C: addresses that only the loss of their high bits would put on the flash.
-    {.name = "I2cElfDataInRam", .box = OutsideI2cFlash("0x20000000"), .bytes = ElfWithDataInRam},
+    {.name = "I2cElfDataInRam",
+     .box = OutsideI2cFlash("0x20000000"),
+     .bytes = ElfWithDataInRam,
+     .refusedAs = "File"},
     {.name = "I2cSRecordsPastTheBusWindow",
      .lines = {SRecord('2', 0x08F7F8, 3, Counting(0, 16)), SRecord('8', 0x080000, 3, {})},
      .box = OutsideI2cFlash("0x8F800"),
-     .line = 1},
+     .line = 1,
+     .refusedAs = "File"},
     {.name = "I2cBinaryBaseInDecimal",
      .box = OutsideI2cFlash("0x13880"),
      .bytes = [] { return ReadFirmware("dormex.bin"); },
-     .base = 80000},
+     .base = 80000,
+     .refusedAs = "File"},
 };
 
 class RefusedFileTest : public ::testing::TestWithParam<RefusedFile> {
@@ -436,10 +448,11 @@ TEST_P(RefusedFileTest, TheWindowsFlashRefusesItBeforeTheFirstErase) {
   boxes.push_back(c.noData ? "No data records in HEX-File \n Download aborted, please check file"
                            : c.box);
   EXPECT_EQ(view.boxes, boxes);
-  EXPECT_EQ(view.log.back(), c.line ? "   HEX-File refused at line " + std::to_string(c.line) +
+  // An S-record, ELF or raw binary file is no HEX-File.
+  const std::string refused = std::string("   ") + c.refusedAs + " refused";
+  EXPECT_EQ(view.log.back(), c.line ? refused + " at line " + std::to_string(c.line) +
                                           ": nothing erased or programmed."
-                                    : std::string("   HEX-File refused: nothing erased or "
-                                                  "programmed."));
+                                    : refused + ": nothing erased or programmed.");
   EXPECT_EQ(session->Simulator()->Flash(), old);
 }
 
