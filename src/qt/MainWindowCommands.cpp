@@ -3,11 +3,12 @@
 // with (a Flash's file and summary, a stop, a dongle that was not found).
 #include <QFileInfo>
 #include <QTime>
+#include <memory>
 
+#include "image/FirmwareSnapshot.h"
 #include "link/LinkTexts.h"
 #include "link/Transport.h"
 #include "platform/Clock.h"
-#include "platform/Sha256.h"
 #include "qt/CommandEnding.h"
 #include "qt/MainWindow.h"
 #include "qt/Text.h"
@@ -27,13 +28,14 @@ constexpr int kFocusAfterCommand[] = {kIdStart, kIdFlash, kIdConfigure, kIdBrows
 // The failure line of a request whose answer was a code rather than a text.
 constexpr const char* kFailureWithoutDetail = "   Failure: ";
 
-// For the record, the file's path, size and SHA-256; empty when it cannot be read
-// (the download then says why).
-std::string FingerprintLine(const std::string& path) {
-  std::string digest;
-  if (!FileSha256(path, digest)) return "";
+// For the record, the file's path, size and SHA-256 as the snapshot holds them;
+// empty when it could not be read (the download then says why).
+std::string FingerprintLine(const std::string& path, const FirmwareSnapshot& snapshot) {
+  const std::optional<std::string> digest = snapshot.Sha256();
+  const std::string* bytes = HeldFirmwareBytes(path);
+  if (!digest || bytes == nullptr) return "";
   const QFileInfo file(FromPathBytes(path));
-  return LoadedFileLine(file.filePath().toStdString(), static_cast<uint64_t>(file.size()), digest);
+  return LoadedFileLine(file.filePath().toStdString(), bytes->size(), *digest);
 }
 
 }  // namespace
@@ -50,10 +52,14 @@ void MainWindow::RunCommand(QAbstractButton* clicked, FlashPhase firstPhase,
         QString::fromLatin1(kConnectingFormat).arg(QString::fromStdString(DongleSerial())));
     statusBar_->repaint();
   }
-  // Which file a Flash loads, taken just before it loads it: a file replaced in the
-  // seconds the download takes does not pass for the one that was flashed.
+  // A Flash reads its file once: the download sends and the log names the same
+  // bytes, even when the file is replaced in the seconds the download takes.
+  std::unique_ptr<FirmwareSnapshot> snapshot;
   std::string loadedFileLine;
-  if (firstPhase == FlashPhase::kLoad) loadedFileLine = FingerprintLine(projectState.hexFilePath);
+  if (firstPhase == FlashPhase::kLoad) {
+    snapshot = std::make_unique<FirmwareSnapshot>(projectState.hexFilePath);
+    loadedFileLine = FingerprintLine(projectState.hexFilePath, *snapshot);
+  }
   const uint32_t startMs = ActiveClock().TickMs();
   const int result = command();
   if (!isVisible()) return;  // a close put off until now has been carried out
