@@ -37,7 +37,18 @@ class Entry:
         if listed:
             return [c.split("->")[0].strip() for c in listed.group(1).split(",") if c.strip()]
         alternatives = re.search(r"(?<![\w.-])([\w.-]+(?:\|[\w.-]+)+)", self.value)
-        return alternatives.group(1).split("|") if alternatives else []
+        if alternatives:
+            return alternatives.group(1).split("|")
+        # A value "KIND@N" whose text lists "kinds: a, b, c": each kind begins a value,
+        # and the number after its "@" is the user's to type.
+        kinds = re.search(r"\bkinds: ([\w-]+(?:, [\w-]+)*)", self.text)
+        if re.fullmatch(r"KIND@N", self.value) and kinds:
+            return [kind + "@" for kind in kinds.group(1).split(", ")]
+        return []
+
+    def choices_go_on(self):
+        """The chosen word is only the beginning of the value: no blank after it."""
+        return any(choice.endswith("@") for choice in self.choices())
 
     def takes_file(self):
         return bool(re.search(r"\bFILE\b", self.value)) or self.names == ["FILE"]
@@ -60,7 +71,7 @@ class Page:
         return [e for s in self.sections for e in s.entries if e.is_option]
 
     def positionals(self):
-        return [e for s in self.sections if s.title == "Positionals" for e in s.entries]
+        return [e for s in self.sections if s.title == "Arguments" for e in s.entries]
 
     def section(self, title):
         return next((s for s in self.sections if s.title == title), None)

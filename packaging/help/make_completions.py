@@ -60,6 +60,8 @@ def bash(program):
                 names = "|".join(entry.names)
                 if entry.choices():
                     action = f'COMPREPLY=($(compgen -W "{" ".join(entry.choices())}" -- "$cur"))'
+                    if entry.choices_go_on():
+                        action = "compopt -o nospace; " + action
                 elif entry.takes_file():
                     action = 'COMPREPLY=($(compgen -f -- "$cur"))'
                 else:
@@ -100,7 +102,9 @@ def zsh_arguments(page):
     arguments = []
     for entry in page.options():
         exclusive = "(" + " ".join(entry.names) + ")" if len(entry.names) > 1 else ""
-        if entry.choices():
+        if entry.choices_go_on():
+            action = ":value:{compadd -S '' -- " + " ".join(entry.choices()) + "}"
+        elif entry.choices():
             action = ":value:(" + " ".join(entry.choices()) + ")"
         elif entry.takes_file():
             action = ":file:_files"

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/ArgumentOrder.h"
 #include "cli/Commands.h"
 #include "cli/HelpFormat.h"
 #include "session/Version.h"
@@ -31,11 +32,12 @@ std::vector<std::string> CommandNames(const CLI::App& app) {
 // Says what is wrong with a command or option the parser does not know, and the
 // nearest one it does know; nothing when every word is known. CLI11 alone would
 // take an unknown option's value for the file ("--var lin" looks for a file "lin").
-std::optional<std::string> UnknownWord(CLI::App& app, int argc, char** argv) {
-  int i = 1;
-  while (i < argc && argv[i][0] == '-') ++i;  // -h, --help, -V, --version are the app's own
+std::optional<std::string> UnknownWord(CLI::App& app, const std::vector<std::string>& words) {
+  const size_t argc = words.size();
+  size_t i = 1;
+  while (i < argc && words[i][0] == '-') ++i;  // -h, --help, -V, --version are the app's own
   if (i >= argc) return std::nullopt;
-  const std::string command = argv[i];
+  const std::string command = words[i];
   CLI::App* sub = FindCommand(app, command);
   if (!sub) {
     std::string text = "unknown command '" + command + "'";
@@ -44,7 +46,7 @@ std::optional<std::string> UnknownWord(CLI::App& app, int argc, char** argv) {
     return text + "\nRun 'tolvik help' for the commands.";
   }
   for (++i; i < argc; ++i) {
-    const std::string word = argv[i];
+    const std::string& word = words[i];
     if (word == "--") break;
     if (word.size() < 2 || word[0] != '-') continue;
     const bool hasValue = word.find('=') != std::string::npos;
@@ -67,6 +69,58 @@ std::optional<std::string> UnknownWord(CLI::App& app, int argc, char** argv) {
   return std::nullopt;
 }
 
+// The command a command line names, when it names a known one.
+std::string CommandOf(CLI::App& app, const std::vector<std::string>& words) {
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i].empty() || words[i][0] != '-') {
+      return FindCommand(app, words[i]) ? words[i] : std::string();
+    }
+  }
+  return {};
+}
+
+// The parser's words for what it missed or did not expect, in ours.
+std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& e) {
+  if (dynamic_cast<const CLI::RequiredError*>(&e) &&
+      std::string(e.what()).find("ubcommand") != std::string::npos) {
+    std::string names;
+    for (const std::string& name : CommandNames(app)) {
+      if (name != "help") names += (names.empty() ? "" : ", ") + name;
+    }
+    return "a command is needed: " + names;
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+    const std::string what = e.what();
+    return "unexpected argument" + what.substr(what.find(':'));
+  }
+  return e.what();
+}
+
+// The parser's complaint as tolvik's own: "tolvik flash: FILE is required", with
+// where to look for the right words.
+void SayParseError(const std::string& command, const std::string& what) {
+  const std::string who = command.empty() ? "tolvik" : "tolvik " + command;
+  const std::string help = command.empty() ? "tolvik help" : "tolvik help " + command;
+  std::cerr << who << ": " << what << "\nRun '" << help << "' for "
+            << (command.empty() ? "the commands" : "its options") << "." << std::endl;
+}
+
+// The commands whose output is their result: what they print is lost when it
+// cannot be written, so they fail. A command that talks to a dongle keeps the
+// status of its work instead: a reader that goes away must not make a flash look
+// failed, nor stop it.
+bool OutputIsTheResult(const std::string& command) {
+  return command == "info" || command == "plan" || command == "list";
+}
+
+int OutputWritten(const std::string& command, int status) {
+  if (!OutputIsTheResult(command)) return status;
+  std::cout.flush();
+  if (std::cout.good()) return status;
+  std::cerr << "tolvik " << command << ": standard output could not be written" << std::endl;
+  return status == kExitOk ? kExitFailed : status;
+}
+
 }  // namespace
 
 int RunCli(int argc, char** argv) { return RunCli(argc, argv, DetectTerminal()); }
@@ -81,13 +135,18 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
   app.set_version_flag("-V,--version", VersionText(),
                        "print the version of tolvik and of the libftdi it runs with");
 
+  // The command line as the commands read it: options before the command moved
+  // after it. A station's workers are started with it.
+  std::vector<std::string> words(argv, argv + argc);
   std::vector<std::pair<CLI::App*, CommandAction>> commands;
   auto add = [&](CommandAction action) {
     commands.emplace_back(app.get_subcommands({}).back(), std::move(action));
   };
   // Subcommands register here, one line each.
   add(AddConnectCommand(app));
-  add(AddFlashCommand(app, terminal, std::vector<std::string>(argv, argv + argc)));
+  add(AddFlashCommand(app, terminal, words));
+  add(AddVerifyCommand(app, terminal));
+  add(AddEraseCommand(app, terminal));
   add(AddRunCommand(app));
   add(AddInfoCommand(app));
   add(AddPlanCommand(app));
@@ -97,15 +156,22 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
   std::string topic;
   help->add_option("COMMAND", topic, "a command of tolvik");
 
-  if (const std::optional<std::string> unknown = UnknownWord(app, argc, argv)) {
+  std::optional<std::string> unknown = MoveOptionsAfterCommand(app, words);
+  if (!unknown) unknown = UnknownWord(app, words);
+  if (unknown) {
     std::cerr << (unknown->rfind("tolvik", 0) == 0 ? "" : "tolvik: ") << *unknown << std::endl;
     return kExitUsage;
   }
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(words.size()), pointers.data());
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return e.get_exit_code() == 0 ? kExitOk : (code ? kExitUsage : kExitOk);
+    // Help and version are printed as asked for; every other complaint is ours.
+    if (e.get_exit_code() == 0) return app.exit(e) == 0 ? kExitOk : kExitUsage;
+    SayParseError(CommandOf(app, words), ParseErrorText(app, e));
+    return kExitUsage;
   }
   if (help->parsed()) {
     if (topic.empty()) {
@@ -122,7 +188,7 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
     return kExitOk;
   }
   for (auto& [sub, action] : commands) {
-    if (sub->parsed()) return action();
+    if (sub->parsed()) return OutputWritten(sub->get_name(), action());
   }
   return kExitUsage;
 }

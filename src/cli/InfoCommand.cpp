@@ -12,8 +12,10 @@
 #include "image/Targets.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
+#include "platform/JsonLine.h"
 #include "report/ConsoleView.h"
 #include "session/BaseOption.h"
+#include "session/DongleOptions.h"
 #include "session/FileLoad.h"
 #include "state/ProjectState.h"
 
@@ -28,9 +30,32 @@ constexpr uint32_t kCalculatedChecksumSource = 0;
 struct InfoOptions {
   std::string file;
   std::string variant = "i2c";
+  EnvironmentDefault variantFromEnvironment;
   bool smallFlash = false;
+  bool json = false;
   std::optional<uint32_t> binaryBase;
 };
+
+// The pages marked in the page map, in ascending order.
+std::string MarkedPagesJson(const ProjectState& state) {
+  std::string pages = "[";
+  for (size_t page = 0; page < kPageMapEntries; ++page) {
+    if (!state.PageMap[page]) continue;
+    if (pages.size() > 1) pages += ',';
+    pages += std::to_string(page);
+  }
+  return pages + "]";
+}
+
+// A string array of UTF-8 texts.
+std::string TextsJson(const std::vector<std::string>& texts) {
+  std::string array = "[";
+  for (const std::string& text : texts) {
+    if (array.size() > 1) array += ',';
+    array += JsonString(text);
+  }
+  return array + "]";
+}
 
 // The marked pages as ascending ranges: "0-40,120"; "none" when no page is marked.
 std::string MarkedPageRanges(const ProjectState& state) {
@@ -72,11 +97,71 @@ uint32_t LittleEndianWord(const std::array<uint8_t, 4>& bytes) {
   return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint32_t{bytes[3]} << 24);
 }
 
+// What `info --json` says of a file it refused: the one object, with the boxes of
+// the load and the refusal.
+int RefusedJson(const InfoOptions& options, const std::vector<std::string>& messages,
+                const std::string& error) {
+  std::cout << JsonObject()
+                   .Raw("files", "[" + JsonObject().Text("file", options.file).Str() + "]")
+                   .Text("variant", options.variant)
+                   .Number("status", kExitNothingLoaded)
+                   .Text("error", error)
+                   .Raw("messages", TextsJson(messages))
+                   .Str()
+            << '\n';
+  return kExitNothingLoaded;
+}
+
+void PrintJson(const InfoOptions& options, bool lin, const std::vector<std::string>& messages) {
+  ProjectState& state = projectState;
+  const FirmwareFormat format = DetectFirmwareFormat(options.file, options.binaryBase.has_value());
+  JsonObject file;
+  file.Text("file", options.file).Text("type", FirmwareFormatName(format));
+  if (options.binaryBase) file.Number("base", *options.binaryBase);
+  JsonObject info;
+  info.Raw("files", "[" + file.Str() + "]")
+      .Text("variant", options.variant)
+      .Number("status", kExitOk)
+      .Number("records", state.hexRecordCount)
+      .Number("bytes", state.hexByteCount)
+      .Number("last_address", state.lastAddress)
+      .Number("used_pages", state.usedPageCount)
+      .Raw("pages", MarkedPagesJson(state));
+  if (lin) {
+    state.checksumSource = kCalculatedChecksumSource;
+    info.Number("file_word_14", LittleEndianWord(state.fileWord14))
+        .Number("calculated_checksum", ApplyImageChecksum());
+  }
+  info.Raw("messages", TextsJson(messages));
+  std::cout << info.Str() << '\n';
+}
+
 int ShowInfo(const InfoOptions& options) {
   ProjectState& state = projectState;
+  std::vector<std::string> messages;
+  std::string error;
+  // Boxes and complaints: on stderr, or gathered into the one JSON object.
+  const auto box = [&](const std::string& utf8) {
+    if (options.json) {
+      messages.push_back(utf8);
+    } else {
+      std::cerr << MessageBoxLines(utf8) << std::flush;
+    }
+  };
+  const auto complain = [&](const std::string& utf8) {
+    if (options.json) {
+      error = utf8;
+    } else {
+      std::cerr << MessageBoxLines(utf8) << std::flush;
+    }
+  };
+  if (const std::string problem = options.variantFromEnvironment.Problem(); !problem.empty()) {
+    std::cerr << "tolvik info: " << problem << std::endl;
+    return kExitUsage;
+  }
   if (const auto mismatch = BaseOptionMismatch(options.file, options.binaryBase)) {
-    std::cerr << "tolvik: " << *mismatch << std::endl;
-    return kExitNothingLoaded;
+    complain(*mismatch);
+    return options.json ? RefusedJson(options, messages, error) : kExitNothingLoaded;
   }
   const bool lin = options.variant == "lin";
   // A fresh program of the chosen variant, as a download starts from.
@@ -86,14 +171,15 @@ int ShowInfo(const InfoOptions& options) {
   state.hexFilePath = options.file;
   state.binaryBase = options.binaryBase;
 
-  const FileCheckOutput output{
-      [](const std::string& cp1252) {
-        std::cerr << MessageBoxLines(Cp1252ToUtf8(cp1252)) << std::flush;
-      },
-      [](const std::string& utf8) { std::cerr << MessageBoxLines(utf8) << std::flush; }};
+  const FileCheckOutput output{[&](const std::string& cp1252) { box(Cp1252ToUtf8(cp1252)); },
+                               complain};
   const uint8_t variant = lin ? kLinVariant : kI2cVariant;
   if (!CheckFileBeforeDownload(variant, output, /*showBoxesOfAcceptedFile=*/true)) {
-    return kExitNothingLoaded;
+    return options.json ? RefusedJson(options, messages, error) : kExitNothingLoaded;
+  }
+  if (options.json) {
+    PrintJson(options, lin, messages);
+    return kExitOk;
   }
 
   std::cout << FileTypeLine(options, lin) << "records: " << state.hexRecordCount << '\n'
@@ -121,22 +207,25 @@ CommandAction AddInfoCommand(CLI::App& app) {
       "Prints the file type, records, bytes, last address, used pages and the marked\n"
       "pages; with --variant lin also the file's own word at 0x14 and the calculated\n"
       "checksum word.\n"
-      "Message boxes of the load go to stderr as \"tolvik: TEXT\".\n"
-      "Exit status: 0 data loaded; 2 the file is refused as `flash` would refuse it for\n"
-      "the same target: it cannot be read, has a bad line (named by its number), holds\n"
-      "no data, or lies outside the flash.");
+      "Message boxes of the load go to stderr as \"tolvik: TEXT\". With --json the same\n"
+      "figures (addresses and words as numbers, the marked pages as a list), the boxes\n"
+      "and, for a refused file, its \"error\" come as one JSON object on stdout.\n"
+      "Exit status: 0 data loaded; 1 stdout could not be written; 2 the file is refused\n"
+      "as `flash` would refuse it for the same target: it cannot be read, has a bad line\n"
+      "(named by its number), holds no data, or lies outside the flash.");
   auto options = std::make_shared<InfoOptions>();
   command
       ->add_option("FILE", options->file,
                    "firmware: Intel HEX, ELF, S-records or (with --base) raw binary")
       ->required();
-  command->add_option("--variant", options->variant, "i2c (DORMEX) or lin (VELKAN)")
-      ->check(CLI::IsMember({"i2c", "lin"}))
-      ->default_str("i2c");
-  command->add_flag("--small-flash", options->smallFlash,
-                    Format("LIN: the target has the smaller flash (%u pages up to 0x%X)",
-                           kLin5510Target.Pages(), kLin5510Target.flashLast));
+  AddVariantOption(*command, options->variant, options->variantFromEnvironment);
+  command->add_flag(
+      "--small-flash", options->smallFlash,
+      Format("LIN: the target is a 5510, whose download programs up to 0x%X (its flash "
+             "window ends at 0x%X); without it a 5512, up to 0x%X",
+             kLin5510Target.downloadLast, kLin5510Target.flashLast, kLin5512Target.downloadLast));
   AddBaseOption(*command, options->binaryBase);
+  command->add_flag("--json", options->json, "the figures as one JSON object on stdout");
   return [options] { return ShowInfo(*options); };
 }
 

@@ -13,6 +13,7 @@
 #include "platform/JsonLine.h"
 #include "report/ConsoleView.h"
 #include "session/BaseOption.h"
+#include "session/DongleOptions.h"
 #include "session/FileLoad.h"
 #include "session/FlashFlags.h"
 #include "session/StartValues.h"
@@ -26,6 +27,7 @@ constexpr double kSecondsPerMs = 0.001;
 struct PlanOptions {
   std::string file;
   std::string variant = "i2c";
+  EnvironmentDefault variantFromEnvironment;
   FlashFlags flags;
   std::string cpu = "5512";
   bool json = false;
@@ -105,6 +107,10 @@ int Finish(const PlanOptions& o, int status) {
 
 int ShowPlan(const PlanOptions& o) {
   ProjectState& s = projectState;
+  if (const std::string problem = o.variantFromEnvironment.Problem(); !problem.empty()) {
+    ShowError(o, problem);
+    return Finish(o, kExitUsage);
+  }
   if (const auto mismatch = BaseOptionMismatch(o.file, o.flags.binaryBase)) {
     ShowError(o, *mismatch);
     return Finish(o, kExitUsage);
@@ -150,9 +156,8 @@ CommandAction AddPlanCommand(CLI::App& app) {
       ->add_option("FILE", o->file,
                    "firmware: Intel HEX, ELF, S-records or (with --base) raw binary")
       ->required();
-  command->add_option("--variant", o->variant, "bus to the target: i2c (DORMEX) or lin (VELKAN)")
-      ->check(CLI::IsMember({"i2c", "lin"}))
-      ->capture_default_str();
+  AddVariantOption(*command, o->variant, o->variantFromEnvironment)
+      ->description("bus to the target: i2c (DORMEX) or lin (VELKAN)");
   AddFlashFlags(*command, o->flags);
   command->add_option("--sim-cpu", o->cpu, "target model: 5510 or 5512 (LIN: the flash size)")
       ->check(CLI::IsMember({"5510", "5512"}))

@@ -11,7 +11,11 @@ inline constexpr uint64_t kAddressFieldEnd = 0x1000000;
 
 // Boxes of the record table: a file that needs more slots than the table has, and
 // data the three-byte slot address cannot hold.
-inline constexpr const char* kTextTableFull = "HEX-File too large";
+// The table has kHexRecordSlots slots, the last kept for the terminator; a file of
+// many short records fills it long before its bytes would fill the flash.
+inline constexpr const char* kTextTableFull =
+    "HEX-File too large: a download holds at most 7999 records of up to 16 bytes each";
+static_assert(kHexRecordSlots - 1 == 7999 && kHexRecordDataBytes == 16);
 inline constexpr const char* kTextBeyondAddressField =
     "HEX-File data lie at 16 MB or above, where no flash is \n Download aborted, please "
     "check the file's base address";

@@ -53,14 +53,15 @@ int ParseOptions(int argc, char** argv, uint8_t variant, DongleOptions& options,
   CLI::App cli{ProgramSummary(variant), program};
   cli.set_version_flag("-V,--version", VersionText(),
                        "print the version of tolvik and of the libftdi it runs with");
-  AddDongleOptions(cli, options);
-  cli.remove_option(cli.get_option("--variant"));
+  AddDongleOptions(cli, options, DongleOptionsFor::kWindow);
   options.variant = variant == kLinVariant ? "lin" : "i2c";
   cli.allow_extras();
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e) == 0 ? kExitOk : kExitUsage;
+    if (e.get_exit_code() == 0) return cli.exit(e) == 0 ? kExitOk : kExitUsage;
+    std::fprintf(stderr, "%s: %s\nRun '%s --help' for its options.\n", program, e.what(), program);
+    return kExitUsage;
   }
   if (const std::string conflict = options.Conflict(); !conflict.empty()) {
     std::fprintf(stderr, "%s: %s\n", program, conflict.c_str());

@@ -36,7 +36,19 @@ constexpr double kLongestTimeoutSeconds = 86400.0;
 // A station's hub of dongles; more would be a mistake on the command line.
 constexpr uint32_t kMostSimulatedDongles = 64;
 constexpr const char* kSerialPlaceholder = "{serial}";
+const std::vector<std::string> kVariants = {"i2c", "lin"};
+const std::vector<std::string> kBackends = {"libftdi", "d2xx", "sim"};
 }  // namespace
+
+CLI::Option* AddVariantOption(CLI::App& command, std::string& variant,
+                              EnvironmentDefault& fromEnvironment) {
+  CLI::Option* option = command.add_option("--variant", variant, "i2c (DORMEX) or lin (VELKAN)")
+                            ->check(OneOf(kVariants))
+                            ->type_name("i2c|lin")
+                            ->default_str(DefaultWithVariable(variant, kVariantVariable));
+  fromEnvironment.Take(kVariantVariable, variant, kVariants, option);
+  return option;
+}
 
 std::string PathForDongle(const std::string& path, const std::string& serial) {
   std::string result = path;
@@ -51,6 +63,10 @@ std::string PathForDongle(const std::string& path, const std::string& serial) {
 uint8_t DongleOptions::Variant() const { return variant == "lin" ? kLinVariant : kI2cVariant; }
 
 std::string DongleOptions::Conflict() const {
+  for (const EnvironmentDefault* fromEnvironment :
+       {&variantFromEnvironment, &backendFromEnvironment}) {
+    if (const std::string problem = fromEnvironment->Problem(); !problem.empty()) return problem;
+  }
   if (SimOptionsWithoutSimulator()) return "the --sim-* options need --simulate (or --backend sim)";
   if (simulate && backendGiven) {
     return "--backend and --simulate both choose the dongle's driver: give one of them";
@@ -58,31 +74,39 @@ std::string DongleOptions::Conflict() const {
   return {};
 }
 
-void AddDongleOptions(CLI::App& command, DongleOptions& o, DongleCount count) {
-  command.add_option("--variant", o.variant, "bus to the target: i2c (DORMEX) or lin (VELKAN)")
-      ->check(OneOf({"i2c", "lin"}))
-      ->type_name("i2c|lin")
-      ->capture_default_str();
-  command.add_option("--backend", o.backend, "USB driver: libftdi, d2xx (vendor library) or sim")
-      ->check(OneOf({"libftdi", "d2xx", "sim"}))
-      ->type_name("libftdi|d2xx|sim")
-      ->capture_default_str()
-      ->each([&o](const std::string&) { o.backendGiven = true; });
-  command.add_flag("--simulate", o.simulate, "use the built-in simulator (= --backend sim)");
-  if (count == DongleCount::kOne) {
-    command.add_option("--serial", o.serial, "USB serial number of the dongle")
-        ->type_name("SERIAL")
-        ->capture_default_str();
-  } else {
-    command
-        .add_option("--serial", o.serials,
-                    "USB serial number of a dongle; repeat it to flash several at once "
-                    "(default: 90477967)")
-        ->type_name("SERIAL")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+void AddDongleOptions(CLI::App& command, DongleOptions& o, DongleOptionsFor user) {
+  const bool station = user == DongleOptionsFor::kStation;
+  const bool window = user == DongleOptionsFor::kWindow;
+  // The window's bus is the program's own.
+  if (!window) {
+    AddVariantOption(command, o.variant, o.variantFromEnvironment)
+        ->description("bus to the target: i2c (DORMEX) or lin (VELKAN)");
   }
+  CLI::Option* backend =
+      command.add_option("--backend", o.backend, "USB driver: libftdi, d2xx (vendor library) or sim")
+          ->check(OneOf(kBackends))
+          ->type_name("libftdi|d2xx|sim")
+          ->default_str(DefaultWithVariable(o.backend, kBackendVariable))
+          ->each([&o](const std::string&) { o.backendGiven = true; });
+  o.backendFromEnvironment.Take(kBackendVariable, o.backend, kBackends, backend);
+  command.add_flag("--simulate", o.simulate, "use the built-in simulator (= --backend sim)");
+  CLI::Option* serial = nullptr;
+  if (!station) {
+    serial = command.add_option("--serial", o.serial, "USB serial number of the dongle")
+                 ->type_name("SERIAL")
+                 ->default_str(DefaultWithVariable(o.serial, kSerialVariable));
+  } else {
+    serial = command
+                 .add_option("--serial", o.serials,
+                             "USB serial number of a dongle; repeat it to flash several at once "
+                             "(default: " +
+                                 DefaultWithVariable(o.serial, kSerialVariable) + ")")
+                 ->type_name("SERIAL")
+                 ->expected(1)
+                 ->allow_extra_args(false)
+                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  }
+  o.serialFromEnvironment.Take(kSerialVariable, o.serial, {}, serial);
   command
       .add_option("--timeout", o.timeoutSeconds,
                   "longest wait for one answer of the dongle, in seconds (0.001 to 86400)")
@@ -117,29 +141,53 @@ void AddDongleOptions(CLI::App& command, DongleOptions& o, DongleCount count) {
       ->type_name("FILE")
       ->each(given)
       ->group(sim);
-  command
-      .add_option("--sim-flash-out", o.simFlashOut,
-                  "write the simulated flash here after the command (also after a failure); "
-                  "{serial} stands for the dongle's, {board} for the board's number of --repeat")
-      ->type_name("FILE")
-      ->each(given)
-      ->group(sim);
-  command
-      .add_option("--sim-fault", o.simFaults,
-                  std::string("faults to inject, [SERIAL:]KIND@N[,...]: fault KIND strikes the "
-                              "N-th request written to the dongle, counted from 1 at connect; "
-                              "with SERIAL only on that dongle; kinds: ") +
-                      FaultKindNames())
-      ->type_name("KIND@N")
-      ->each(given)
-      ->group(sim);
-  command
-      .add_option("--sim-dongles", o.simDongles,
-                  "simulated dongles on the bus (1 to 64), serial numbers 90477967, 90477968, ...")
-      ->type_name("N")
-      ->check(CLI::Range(1u, kMostSimulatedDongles).description(""))
-      ->each(given)
-      ->group(sim);
+  CLI::Option* flashOut =
+      command
+          .add_option("--sim-flash-out", o.simFlashOut,
+                      std::string("write the simulated flash here after the command (also after "
+                                  "a failure); {serial} stands for the dongle's") +
+                          (station ? ", {board} for the board's number of --repeat" : ""))
+          ->type_name("FILE")
+          ->each(given)
+          ->group(sim);
+  CLI::Option* faults =
+      command
+          .add_option(
+              "--sim-fault", o.simFaults,
+              std::string("faults to inject, ") + (window ? "KIND@N" : "[SERIAL:]KIND@N") +
+                  "[,...]: fault KIND strikes the N-th request written to the dongle, counted "
+                  "from 1 at connect; " +
+                  (window ? "" : "with SERIAL only on that dongle; ") + "kinds: " +
+                  FaultKindNames())
+          ->type_name("KIND@N")
+          ->each(given)
+          ->group(sim);
+  if (window) {
+    // A window serves one dongle: a fault meant for one of several, or a flash file
+    // per board of a loop, would silently mean nothing.
+    faults->check(CLI::Validator(
+        [](std::string& text) -> std::string {
+          if (text.find(':') == std::string::npos) return {};
+          return "SERIAL: picks one dongle of tolvik's station; a window has one: KIND@N";
+        },
+        ""));
+    flashOut->check(CLI::Validator(
+        [](std::string& text) -> std::string {
+          if (text.find("{board}") == std::string::npos) return {};
+          return "{board} numbers the boards of tolvik flash --repeat; a window has no such "
+                 "loop";
+        },
+        ""));
+  } else {
+    command
+        .add_option("--sim-dongles", o.simDongles,
+                    "simulated dongles on the bus (1 to 64), serial numbers 90477967, 90477968, "
+                    "...")
+        ->type_name("N")
+        ->check(CLI::Range(1u, kMostSimulatedDongles).description(""))
+        ->each(given)
+        ->group(sim);
+  }
   command.add_flag("--sim-realtime", o.simRealtime, "let the simulator take real time")
       ->each(given)
       ->group(sim);

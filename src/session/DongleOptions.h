@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "session/EnvironmentDefaults.h"
+
 namespace CLI {
 class App;
+class Option;
 }
 
 namespace tolvik {
@@ -39,23 +42,39 @@ struct DongleOptions {
   bool simOptionGiven = false;
   // Set while parsing when --backend was given.
   bool backendGiven = false;
+  // The defaults TOLVIK_VARIANT, TOLVIK_SERIAL and TOLVIK_BACKEND gave.
+  EnvironmentDefault variantFromEnvironment;
+  EnvironmentDefault serialFromEnvironment;
+  EnvironmentDefault backendFromEnvironment;
 
   uint8_t Variant() const;
+  // The dongle was named: by --serial or by TOLVIK_SERIAL.
+  bool SerialChosen() const {
+    return !serials.empty() || serialFromEnvironment.Used() || serialFromEnvironment.OptionGiven();
+  }
   bool UsesSimulator() const { return simulate || backend == "sim"; }
   // A --sim-* option was given although no simulator runs.
   bool SimOptionsWithoutSimulator() const { return simOptionGiven && !UsesSimulator(); }
-  // What the options given together get wrong (a --sim-* option without the
-  // simulator, --backend with --simulate); empty when they fit.
+  // What the options given together get wrong (a variable of the environment that
+  // names no variant or backend, a --sim-* option without the simulator, --backend
+  // with --simulate); empty when they fit.
   std::string Conflict() const;
 };
 
-// How many dongles a command drives: one, or (`flash`) one or more, --serial then
-// repeating into `serials`.
-enum class DongleCount { kOne, kOneOrMore };
+// Who takes the options: a command of one dongle; `flash`, which drives one or more
+// (--serial then repeats into `serials`, and --sim-dongles puts a station's
+// dongles on the simulated bus); or a desktop window, which serves one dongle and
+// has no board loop, so nothing of a station is offered to it.
+enum class DongleOptionsFor { kOneDongle, kStation, kWindow };
+
+// `--variant i2c|lin`, its default taken from TOLVIK_VARIANT when that is set; for
+// the commands that read a file without a dongle too.
+CLI::Option* AddVariantOption(CLI::App& command, std::string& variant,
+                              EnvironmentDefault& fromEnvironment);
 
 // Adds the options to `command`, bound to `options`.
 void AddDongleOptions(CLI::App& command, DongleOptions& options,
-                      DongleCount count = DongleCount::kOne);
+                      DongleOptionsFor user = DongleOptionsFor::kOneDongle);
 
 // A simulator file path as one dongle uses it: "{serial}" stands for its serial number.
 std::string PathForDongle(const std::string& path, const std::string& serial);

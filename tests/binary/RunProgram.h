@@ -20,17 +20,53 @@ struct ProgramOutcome {
   std::string err;
 };
 
+// How the program is started, beyond its arguments.
+struct ProgramSetting {
+  // NAME=VALUE each, on top of (or in place of) this process's environment.
+  std::vector<std::string> environment;
+  // Names taken out of the environment.
+  std::vector<std::string> unset;
+  // Standard input: this file, or else /dev/null.
+  std::string stdinFile;
+  // Standard output goes to this file (e.g. /dev/full) instead of the pipe.
+  std::string stdoutFile;
+};
+
+inline std::vector<std::string> EnvironmentWith(const ProgramSetting& setting) {
+  std::vector<std::string> result;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& gone : setting.unset) replaced = replaced || gone == name;
+    for (const std::string& set : setting.environment) {
+      replaced = replaced || set.substr(0, set.find('=')) == name;
+    }
+    if (!replaced) result.push_back(entry);
+  }
+  result.insert(result.end(), setting.environment.begin(), setting.environment.end());
+  return result;
+}
+
 // Runs the built `tolvik` as a process of its own, as a shell would, with stdout
 // and stderr captured. `watch` sees stdout as it grows and gets the process id, so
 // a test can signal the program part way (it returns true once done with it).
 inline ProgramOutcome RunProgram(
     const std::vector<std::string>& args,
-    const std::function<bool(const std::string& out, pid_t pid)>& watch = {}) {
+    const std::function<bool(const std::string& out, pid_t pid)>& watch = {},
+    const ProgramSetting& setting = {}) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  const std::string input = setting.stdinFile.empty() ? "/dev/null" : setting.stdinFile;
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  if (setting.stdoutFile.empty()) {
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, setting.stdoutFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addclose(&actions, err[0]);
@@ -39,8 +75,13 @@ inline ProgramOutcome RunProgram(
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environment = EnvironmentWith(setting);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, TOLVIK_BINARY, &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, TOLVIK_BINARY, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(err[1]);

@@ -89,7 +89,8 @@ TEST_F(InfoCommandTest, FileWithoutUsableDataExitsWithTwo) {
       {missing, "tolvik: " + missing + ": File Open Error\n"},
       {empty, "tolvik: no data records in " + empty + "\n"},
       {invalid, "tolvik: " + invalid + ":2: Invalid line in HEX-File\n"},
-      {tooLarge, "tolvik: " + tooLarge + ": HEX-File too large\n"},
+      {tooLarge, "tolvik: " + tooLarge +
+                       ": HEX-File too large: a download holds at most 7999 records of up to 16 bytes each\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

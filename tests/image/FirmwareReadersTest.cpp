@@ -8,6 +8,7 @@
 #include "image/FirmwareFormat.h"
 #include "image/ImageFixture.h"
 #include "image/LoadFault.h"
+#include "image/RecordTable.h"
 #include "platform/Format.h"
 
 namespace tolvik::testing {
@@ -256,7 +257,7 @@ TEST_F(FirmwareReadersTest, BinaryLoadsFromItsBaseAndNeedsOne) {
   std::filesystem::resize_file(file, (kHexRecordSlots - 1) * kHexRecordDataBytes + 1);
   boxes.clear();
   LoadFile(file, 0);
-  ExpectRefused("HEX-File too large");
+  ExpectRefused(kTextTableFull);
 }
 
 }  // namespace

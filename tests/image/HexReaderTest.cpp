@@ -234,7 +234,7 @@ TEST_F(HexReaderTest, MoreThan7999SlotsRefusesTheFile) {
     UseVariant(c.variant);
     boxes.clear();
     Load(c.lines);
-    EXPECT_EQ(boxes, Strings{"HEX-File too large"});
+    EXPECT_EQ(boxes, Strings{kTextTableFull});
     EXPECT_EQ(projectState.hexByteCount, 0u);
     EXPECT_EQ(projectState.hexRecordCount, 0u);
     EXPECT_TRUE(MarkedPages().empty());
@@ -362,7 +362,7 @@ TEST_F(HexReaderTest, OnlyARegularFileIsRead) {
       {special.Pipe(), kTextNotRegularFile},  // an open that waited would never return
       {special.Device(), kTextNotRegularFile},
       {dir.Path(""), kTextNotRegularFile},
-      {huge, "HEX-File too large"},
+      {huge, kTextTableFull},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -15,6 +15,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 OPTION = re.compile(r"^  (-[^\s,]+(?:,-[^\s,]+)*)", re.M)
 
@@ -39,8 +40,9 @@ def man_text(path):
     return re.sub(r"\\f[BIRP]", "", roff.replace("\\-", "-").replace("\\e", "\\"))
 
 
-def shell_output(command, faults, what):
-    result = subprocess.run(command, capture_output=True, text=True, check=False, timeout=60)
+def shell_output(command, faults, what, cwd=None):
+    result = subprocess.run(command, capture_output=True, text=True, check=False, timeout=60,
+                            cwd=cwd)
     if result.returncode != 0 or result.stderr.strip():
         faults.append(f"{what}: status {result.returncode}: {result.stderr.strip()}")
     return result.stdout.split()
@@ -51,6 +53,58 @@ def bash_completes(completion, name, words):
     script = (f'source "{completion}"; COMP_WORDS=({" ".join(words)}); '
               f"COMP_CWORD={len(words) - 1}; _{name}; printf '%s\\n' \"${{COMPREPLY[@]}}\"")
     return ["bash", "--norc", "-c", script]
+
+
+ZSH_PROBE = r"""
+zmodload zsh/zpty
+zpty z zsh -f -i
+zpty -w z "fpath=($1 \$fpath); autoload -U compinit; compinit -u -D; PS1='READY> '"
+zpty -r z line '*READY> '
+zpty -w -n z "$2"$'\t'
+sleep 2
+out=""
+while zpty -r -t z chunk; do out+=$chunk; done
+print -r -- "$out"
+zpty -d z
+"""
+
+
+def zsh_offers(completion, name, typed, cwd):
+    """What zsh shows on Tab after TYPED, run as an interactive shell in a pty."""
+    functions = os.path.join(cwd, ".zsh-functions")
+    os.makedirs(functions, exist_ok=True)
+    shutil.copy(completion, os.path.join(functions, "_" + name))
+    result = subprocess.run(["zsh", "-f", "-c", ZSH_PROBE, "probe", functions, typed],
+                            capture_output=True, text=True, check=False, timeout=60, cwd=cwd)
+    return re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|[\x00-\x08]", " ", result.stdout)
+
+
+def tab_probes(docs, name, commands, faults):
+    """Tab after a command offers the firmware file; option values complete."""
+    if "flash" not in commands:
+        return
+    with tempfile.TemporaryDirectory() as cwd:
+        open(os.path.join(cwd, "firmware.hex"), "w").close()
+        probes = [(f"{name} flash fi", "firmware.hex"),
+                  (f"{name} flash --variant ", "lin"),
+                  (f"{name} flash --sim-fault sil", "silence@")]
+        for typed, wanted in probes:
+            words = typed.split(" ")
+            offered = shell_output(bash_completes(os.path.join(docs, "bash", name), name, words),
+                                   faults, f"bash on {typed!r}", cwd)
+            if wanted not in offered:
+                faults.append(f"bash offers {offered} for {typed!r}, not {wanted}")
+            if shutil.which("fish"):
+                fish = os.path.join(docs, "fish", name)
+                offered = shell_output(["fish", "--no-config", "-c",
+                                        f"source {fish}; complete -C '{typed}'"],
+                                       faults, f"fish on {typed!r}", cwd)
+                if wanted not in offered:
+                    faults.append(f"fish offers {offered} for {typed!r}, not {wanted}")
+            if shutil.which("zsh"):
+                shown = zsh_offers(os.path.join(docs, "zsh", name), name, typed, cwd)
+                if wanted not in shown:
+                    faults.append(f"zsh shows {shown.strip()!r} for {typed!r}, not {wanted}")
 
 
 def main():
@@ -111,6 +165,7 @@ def main():
                 faults.append(f"fish offers {offered} for {' '.join(words)}, not {wanted}")
     if shutil.which("zsh"):
         shell_output(["zsh", "-n", os.path.join(docs, "zsh", name)], faults, "zsh -n")
+    tab_probes(docs, name, commands, faults)
 
     for fault in faults:
         print(fault)
