@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "download/VerifyOnly.h"
 #include "settings/WindowMemory.h"
 #include "state/DialogView.h"
 
@@ -47,6 +48,13 @@ class DownloaderDialog {
   int OnFlash();
   // Starts the downloaded program. Returns 1 when the target acknowledged.
   int OnRun();
+
+  // Two steps of the download that only the command line runs alone (the window
+  // has no button for them), with the buttons disabled as for Flash: the verify of
+  // the file against the target, and the mass erase without a file. The mass erase
+  // returns 1 when the target confirmed it.
+  VerifyOnlyOutcome OnVerifyOnly();
+  int OnMassEraseOnly();
 
   // Runs the Configuration dialog shown by `configDialog`, then refreshes the log
   // hints, the CRC text and the status bar.

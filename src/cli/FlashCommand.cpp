@@ -2,9 +2,9 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/BoardCommand.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "image/FirmwareSnapshot.h"
 #include "session/BaseOption.h"
 #include "session/DongleSession.h"
 #include "session/FlashRun.h"
@@ -17,50 +17,6 @@
 
 namespace tolvik {
 
-namespace {
-
-int RunFlash(const FlashOptions& o, const TerminalTraits& terminal) {
-  std::unique_ptr<FlashReport> report = MakeFlashReport(o, terminal);
-  BoardRecorder recorder(o, *report);
-  FlashTracker tracker(recorder);
-  FlashOutput output(tracker, recorder);
-  FlashOutcome outcome;
-  outcome.simulated = o.dongle.UsesSimulator();
-  // The file is read once: its check, its download and its record all see the same
-  // bytes, whatever happens to it on the disk meanwhile.
-  const FirmwareSnapshot snapshot(o.file);
-  outcome.fileSha256 = snapshot.Sha256();
-  // Settled before any dongle is opened: what kind of file FILE is and --base, and
-  // whether the board log can take the board's line.
-  std::optional<std::string> refusal = BaseOptionMismatch(o.file, o.flags.binaryBase);
-  if (!refusal) refusal = BoardLogProblem(o.logFile);
-  if (refusal) {
-    report->CommandError(*refusal);
-    outcome.status = kExitUsage;
-    outcome.reason = *refusal;
-    report->Result(outcome);
-    return outcome.status;
-  }
-  bool connecting = false;
-  int downloadStatus = kExitOk;
-  outcome.status =
-      RunDongleCommand(o.dongle, output, [&](DownloaderDialog& dialog, DongleSession& session) {
-        connecting = true;
-        return downloadStatus = FlashBoard(o, dialog, session, tracker, *report, outcome);
-      });
-  // The download went well, an output file the options asked for did not.
-  outcome.outputFailed = connecting && downloadStatus == kExitOk && outcome.status != kExitOk;
-  if (outcome.outputFailed) outcome.reason = "an output file could not be written";
-  // A dongle that could not even be set up fails the connect.
-  if (!connecting && outcome.status == kExitNotConnected) outcome.phase = FlashPhase::kConnect;
-  outcome.modeledSeconds = output.modeledSeconds;
-  recorder.Record(outcome);
-  report->Result(outcome);
-  return outcome.status;
-}
-
-}  // namespace
-
 CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
                               const std::vector<std::string>& arguments) {
   CLI::App* command = app.add_subcommand(
@@ -71,7 +27,7 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
       ->add_option("FILE", o->file,
                    "firmware: Intel HEX, ELF, S-records or (with --base) raw binary")
       ->required();
-  AddDongleOptions(*command, o->dongle, DongleCount::kOneOrMore);
+  AddDongleOptions(*command, o->dongle, DongleOptionsFor::kStation);
   AddFlashFlags(*command, o->flags);
   command->get_option("--checksum")->each([o](const std::string&) { o->checksumGiven = true; });
   AddStationOptions(*command, *o);
@@ -92,7 +48,7 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
       "Several dongles (--serial repeated, --all, --sim-dongles N) are flashed at once, one\n"
       "worker process each, and end with a table; the status is then the highest of a\n"
       "board's.");
-  return [o, terminal, arguments] {
+  return [o, terminal, &arguments] {
     // The word at offset 0x14 is a LIN matter: the I2C download never writes it.
     if (o->checksumGiven && o->dongle.Variant() != kLinVariant) {
       std::cerr << "tolvik: --checksum applies to the LIN variant only (--variant lin)"
@@ -113,7 +69,7 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
     if (DrivesSeveralDongles(*o)) return RunGangFlash(*o, arguments, terminal);
     FlashOptions one = *o;
     if (!one.dongle.serials.empty()) one.dongle.serial = one.dongle.serials.front();
-    return one.repeat ? RunBoardLoop(one, terminal) : RunFlash(one, terminal);
+    return one.repeat ? RunBoardLoop(one, terminal) : RunBoardCommand(one, terminal);
   };
 }
 

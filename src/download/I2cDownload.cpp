@@ -26,8 +26,10 @@ std::string MassEraseErrorLine() {
   return Format(kTextMassEraseErrorFormat, projectState.lastDongleReply);
 }
 
+}  // namespace
+
 // One erase-all packet; the target answers once it has erased, after the sweep.
-bool MassErase(DialogView& view) {
+bool I2cMassErase(DialogView& view) {
   AppendAndScroll(view, kTextMassErasing);
   view.Repaint();  // the sweep below does not let the window repaint
   bool erased = false;
@@ -46,6 +48,8 @@ bool MassErase(DialogView& view) {
   }
   return erased;
 }
+
+namespace {
 
 // One erase packet for each page the file uses, in ascending order: pages the file
 // does not touch keep what they hold.
@@ -84,8 +88,8 @@ void ReportFailedFrame(DialogView& view, FramePass pass, const RecordFrame& fram
 }
 
 // Sends every record once, in frames of contiguous records. The first packet the
-// target does not accept ends the pass.
-bool SendAllFrames(DialogView& view, FramePass pass) {
+// target does not accept ends the pass; `failed` then holds its frame.
+bool SendAllFrames(DialogView& view, FramePass pass, RecordFrame* failed = nullptr) {
   const ProjectState& s = projectState;
   view.SetProgressRange(0, static_cast<int>(s.hexByteCount));
   view.SetProgressPos(0);
@@ -98,6 +102,7 @@ bool SendAllFrames(DialogView& view, FramePass pass) {
     bytesSent += static_cast<uint32_t>(frame.data.size());
     view.SetProgressPos(static_cast<int>(bytesSent));
     if (!SendI2cRequest(static_cast<uint32_t>(packet.size()), packet.data())) {
+      if (failed) *failed = frame;
       ReportFailedFrame(view, pass, frame);
       view.SetProgressPos(0);
       return false;
@@ -120,6 +125,13 @@ std::string CountLine(const char* headline) {
 
 }  // namespace
 
+bool I2cVerifyPass(DialogView& view, RecordFrame& failed) {
+  AppendAndScroll(view, CountLine(kTextVerifying));
+  if (!SendAllFrames(view, FramePass::kVerify, &failed)) return false;
+  AppendLogLine(view, kTextVerifyComplete);
+  return true;
+}
+
 int RunI2cDownload(DialogView& view) {
   const ProjectState& s = projectState;
   int result = 0;
@@ -133,7 +145,7 @@ int RunI2cDownload(DialogView& view) {
 
   const bool massErase = s.massEraseEnabled == 1;
   if (massErase) {
-    if (!MassErase(view)) return 0;
+    if (!I2cMassErase(view)) return 0;
     result = 1;
   }
   view.SetProgressPos(0);
@@ -159,9 +171,8 @@ int RunI2cDownload(DialogView& view) {
     view.SetProgressPos(0);
     return result;
   }
-  AppendAndScroll(view, CountLine(kTextVerifying));
-  if (!SendAllFrames(view, FramePass::kVerify)) return 0;
-  AppendLogLine(view, kTextVerifyComplete);
+  RecordFrame failed;
+  if (!I2cVerifyPass(view, failed)) return 0;
   AppendAndScroll(view, kTextClickRun);
   return SuccessfulEnding(view, 1);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "download/LinStatus.h"
 
 namespace tolvik {
@@ -28,6 +31,8 @@ struct LinRun {
   int success = 0;
   // Every status read of the run lands here; it holds the last reply read.
   StatusReply reply{};
+  // The first page whose sum the verify found different, if any.
+  std::optional<uint32_t> firstDifferingPage;
 };
 
 bool LinMassErase(LinRun& run);

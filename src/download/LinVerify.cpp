@@ -44,6 +44,7 @@ bool LinVerifyPages(LinRun& run) {
     uint32_t got = 0;
     // A sum that could not be read proves nothing: the page counts as differing.
     if (!ReadPageChecksum(got) || got != need) {
+      if (!run.firstDifferingPage) run.firstDifferingPage = page;
       LogPageSumMismatch(view, page, got, need);
       run.NoteCheckFailed();
     }

@@ -4,6 +4,7 @@
 
 namespace CLI {
 class App;
+class Option;
 }
 
 namespace tolvik {
@@ -21,6 +22,8 @@ struct FlashFlags {
 };
 
 void AddFlashFlags(CLI::App& command, FlashFlags& flags);
+// Only --checksum, for the verify alone: the word the target should hold at 0x14.
+CLI::Option* AddChecksumOption(CLI::App& command, FlashFlags& flags);
 
 // The download options of the window's configuration, as the flags set them.
 void ApplyFlashFlags(const FlashFlags& flags, ProjectState& state);

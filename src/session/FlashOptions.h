@@ -1,13 +1,15 @@
 #pragma once
 #include <string>
 
+#include "report/FlashReport.h"
 #include "session/DongleOptions.h"
 #include "session/FlashFlags.h"
 
 namespace tolvik {
 
-// Everything `tolvik flash` is told.
+// Everything `tolvik flash` is told; `verify` and `erase` are told part of it.
 struct FlashOptions {
+  BoardCommand command = BoardCommand::kFlash;
   DongleOptions dongle;
   std::string file;
   FlashFlags flags;

@@ -1,0 +1,56 @@
+// `tolvik verify FILE`: does the board hold this file? Start, then only the verify
+// of the download; nothing is erased or written.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+
+#include "cli/BoardCommand.h"
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "session/BaseOption.h"
+#include "session/FlashOptions.h"
+#include "state/ProjectState.h"
+
+namespace tolvik {
+
+CommandAction AddVerifyCommand(CLI::App& app, const TerminalTraits& terminal) {
+  CLI::App* command = app.add_subcommand(
+      "verify", "connect, then compare the target's flash with FILE; nothing is erased or written");
+  auto o = std::make_shared<FlashOptions>();
+  o->command = BoardCommand::kVerify;
+  command
+      ->add_option("FILE", o->file,
+                   "firmware: Intel HEX, ELF, S-records or (with --base) raw binary")
+      ->required();
+  AddDongleOptions(*command, o->dongle);
+  AddChecksumOption(*command, o->flags)
+      ->description(
+          "LIN: the word the target should hold at image offset 0x14, as flash wrote it: "
+          "calculated, development or file")
+      ->each([o](const std::string&) { o->checksumGiven = true; });
+  AddBaseOption(*command, o->flags.binaryBase);
+  command->add_flag("--json", o->json,
+                    "one JSON object a line on stdout for each log line, message, progress "
+                    "step and the result; nothing else on stdout");
+  command->add_flag("-q,--quiet", o->quiet, "show only message boxes, errors and the result");
+  command->footer(
+      "I2C sends every packet of FILE again as the download's verify does and stops at\n"
+      "the first the target refuses; LIN compares the sum of every page FILE uses, page 0\n"
+      "with the checksum word the target should hold (--checksum). Pages FILE does not\n"
+      "use are not compared. The last line says \"verified N bytes in T s: the board\n"
+      "holds the file\" or names the first page or packet that differs.\n"
+      "Exit status: 0 the board holds FILE; 1 it differs, or the verify failed;\n"
+      "2 the command line is wrong, or FILE is refused as `flash` would refuse it;\n"
+      "3 no dongle or target answered; 130 or 143 stopped by Ctrl-C or SIGTERM.");
+  return [o, terminal] {
+    // The word at offset 0x14 is a LIN matter: the I2C download never writes it.
+    if (o->checksumGiven && o->dongle.Variant() != kLinVariant) {
+      std::cerr << "tolvik verify: --checksum applies to the LIN variant only (--variant lin)"
+                << std::endl;
+      return kExitUsage;
+    }
+    return RunBoardCommand(*o, terminal);
+  };
+}
+
+}  // namespace tolvik
