@@ -21,6 +21,7 @@ int WriteRequest(uint32_t length, const uint8_t* data, const char* headline) {
   // Once a stop is asked for, no new request goes out: the one before has had its
   // answer, so the dongle and target are between two requests and may be closed.
   if (StopRequested()) {
+    NoteStopRefusedRequest();
     SetLinkFailure(headline, link_texts::kInterrupted);
     return 0;
   }

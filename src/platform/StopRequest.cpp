@@ -12,6 +12,7 @@ namespace {
 // handler may touch it.
 std::atomic<int> requestedBy{0};
 static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<bool> refusedRequest{false};
 
 constexpr int kSignalExitBase = 128;
 // SIGHUP comes when the terminal closes or an ssh session drops: no one is there
@@ -46,7 +47,14 @@ bool StopRequested() noexcept { return requestedBy.load() != 0; }
 
 int StopSignal() noexcept { return requestedBy.load(); }
 
-void ClearStopRequest() noexcept { requestedBy.store(0); }
+void ClearStopRequest() noexcept {
+  requestedBy.store(0);
+  refusedRequest.store(false);
+}
+
+void NoteStopRefusedRequest() noexcept { refusedRequest.store(true); }
+
+bool StopRefusedRequest() noexcept { return refusedRequest.load(); }
 
 int ExitStatusForSignal(int signal) noexcept { return kSignalExitBase + signal; }
 

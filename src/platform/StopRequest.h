@@ -14,6 +14,10 @@ bool StopRequested() noexcept;
 // The signal that asked for the stop; 0 while none is asked for.
 int StopSignal() noexcept;
 void ClearStopRequest() noexcept;
+// The stop has taken hold: it refused a request. What the work reports from here
+// on is the consequence of the stop, not a fault. Cleared with the request.
+void NoteStopRefusedRequest() noexcept;
+bool StopRefusedRequest() noexcept;
 
 // While one lives, the first SIGINT, SIGTERM or SIGHUP asks for a stop; a second
 // one of any ends the process at once, as the signal would have. The handlers that

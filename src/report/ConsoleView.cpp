@@ -1,15 +1,20 @@
 #include "report/ConsoleView.h"
 
 #include "platform/Cp1252.h"
+#include "platform/StopRequest.h"
 
 namespace tolvik {
 
 int ConsoleView::AppendLog(const std::string& line) {
-  out_ << Cp1252ToUtf8(line) << '\n';
+  // What follows a request the stop refused is that request's failure: the stop
+  // is no fault, and the command says it was interrupted.
+  if (!StopRefusedRequest()) out_ << Cp1252ToUtf8(line) << '\n';
   return lineCount_++;
 }
 
-void ConsoleView::ShowMessageBox(const std::string& text) { PrintMessageBox(out_, err_, text); }
+void ConsoleView::ShowMessageBox(const std::string& text) {
+  if (!StopRefusedRequest()) PrintMessageBox(out_, err_, text);
+}
 
 void PrintMessageBox(std::ostream& out, std::ostream& err, const std::string& text) {
   // Log lines written before the box stay before it when both streams share a terminal.

@@ -17,8 +17,21 @@ struct PhaseFigures {
   double seconds = 0;
 };
 
-// How `tolvik flash` ended.
+// What a command does to a board: the whole flash, the download's verify alone
+// (`tolvik verify`), or its mass erase alone (`tolvik erase`).
+enum class BoardCommand { kFlash, kVerify, kErase };
+
+// Where the board was found to differ from the file: the bytes [first, end) of the
+// first page (LIN, with its number) or verify packet (I2C) that differs.
+struct FlashDifference {
+  uint32_t first = 0;
+  uint32_t end = 0;
+  std::optional<uint32_t> page;
+};
+
+// How `tolvik flash`, `verify` or `erase` ended.
 struct FlashOutcome {
+  BoardCommand command = BoardCommand::kFlash;
   int status = 0;
   // The phase the command ended in: on a failure the one that failed. None when
   // the command failed before it could connect (its options or files).
@@ -42,6 +55,8 @@ struct FlashOutcome {
   // The SHA-256 of the file's bytes as the command read them for this board, the
   // bytes the download sent; none when the file could not be read.
   std::optional<std::string> fileSha256;
+  // `verify` found the board different from the file.
+  std::optional<FlashDifference> difference;
   // The download went well, but a file the options asked for (--trace,
   // --sim-flash-out) could not be written; the command has said which.
   bool outputFailed = false;
@@ -57,7 +72,15 @@ class FlashReport {
   // Called when the phase or its whole percentage changes; a phase begins at 0.
   virtual void Progress(FlashPhase phase, int percent) = 0;
   virtual void CommandError(const std::string& utf8) = 0;
+  // The command's own word that is no complaint (which dongle it took).
+  virtual void Note(const std::string& utf8) = 0;
+  // A stop was asked for by `signal` (SIGINT, SIGTERM): the flash ends at its next
+  // safe point, perhaps after a long wait for an answer. Said at once.
+  virtual void Stopping(int signal) = 0;
   virtual void Result(const FlashOutcome& outcome) = 0;
 };
+
+// What a person is told the moment a stop is asked for.
+std::string StoppingText(int signal);
 
 }  // namespace tolvik

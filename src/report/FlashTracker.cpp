@@ -4,6 +4,7 @@
 
 #include "link/RequestCounter.h"
 #include "platform/Clock.h"
+#include "platform/StopRequest.h"
 
 namespace tolvik {
 
@@ -13,6 +14,9 @@ constexpr double kSecondsPerMs = 0.001;
 }  // namespace
 
 void FlashTracker::Begin(FlashPhase phase) {
+  NoticeStop();
+  // Once the stop holds, no phase begins: the figures end with the one stopped in.
+  if (StopRefusedRequest()) return;
   if (phase_) CompletePhase();
   SwitchTo(phase);
 }
@@ -27,21 +31,37 @@ void FlashTracker::Stop() {
 }
 
 void FlashTracker::Restart() {
+  stopping_ = false;
+  stoppedIn_.reset();
   phase_.reset();
   percent_ = 0;
   barAtStart_ = false;
   figures_.clear();
 }
 
+void FlashTracker::NoticeStop() {
+  if (stopping_ || !StopRequested()) return;
+  stopping_ = true;
+  stoppedIn_ = phase_;
+  report_.Stopping(StopSignal());
+}
+
 void FlashTracker::OnLogLine(const std::string& cp1252) {
+  NoticeStop();
+  if (StopRefusedRequest()) return;
   // A sequence that opens its next phase has finished the one before.
   if (const std::optional<FlashPhase> opened = PhaseOpenedBy(cp1252)) Begin(*opened);
   report_.LogLine(cp1252);
 }
 
-void FlashTracker::OnMessageBox(const std::string& cp1252) { report_.MessageBox(cp1252); }
+void FlashTracker::OnMessageBox(const std::string& cp1252) {
+  NoticeStop();
+  if (!StopRefusedRequest()) report_.MessageBox(cp1252);
+}
 
 void FlashTracker::OnProgress(int lower, int upper, int position) {
+  NoticeStop();
+  if (StopRefusedRequest()) return;
   if (!phase_ || !PhaseShowsProgress(*phase_) || upper <= lower) return;
   // The sequences put a phase's bar at its lower end before it moves; until then
   // the position shown is what the phase before left, kept through a new range.

@@ -33,8 +33,16 @@ class FlashTracker {
   void OnLogLine(const std::string& cp1252);
   void OnMessageBox(const std::string& cp1252);
   void OnProgress(int lower, int upper, int position);
+  // Looks whether a stop has been asked for; the first time, notes the phase under
+  // way and says so. Called from the waits for the dongle, and before each event.
+  // Once the stop has refused a request, what the core still logs or shows (that
+  // request's failure, its hints) is not reported, and no phase begins: the stop
+  // is no fault.
+  void NoticeStop();
 
   std::optional<FlashPhase> Phase() const { return phase_; }
+  // The phase under way when the stop was asked for; none without a stop.
+  std::optional<FlashPhase> StoppedIn() const { return stoppedIn_; }
   const std::vector<PhaseFigures>& Figures() const { return figures_; }
 
  private:
@@ -52,6 +60,8 @@ class FlashTracker {
   uint32_t phaseStartMs_ = 0;
   uint32_t phaseStartRequests_ = 0;
   uint64_t phaseStartBytes_ = 0;
+  bool stopping_ = false;
+  std::optional<FlashPhase> stoppedIn_;
 };
 
 }  // namespace tolvik

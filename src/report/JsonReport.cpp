@@ -28,6 +28,10 @@ void JsonReport::CommandError(const std::string& utf8) {
   Emit(JsonObject().Text("event", "error").Text("text", utf8).Str());
 }
 
+void JsonReport::Note(const std::string& utf8) {
+  Emit(JsonObject().Text("event", "note").Text("text", utf8).Str());
+}
+
 void JsonReport::Progress(FlashPhase phase, int percent) {
   Emit(JsonObject()
            .Text("event", "progress")
@@ -48,6 +52,13 @@ void JsonReport::Result(const FlashOutcome& outcome) {
     result.Number("bytes", static_cast<int64_t>(outcome.bytesWritten))
         .Decimal("seconds", outcome.seconds);
     if (!outcome.verified) result.Boolean("verified", false);
+  }
+  if (outcome.difference) {
+    JsonObject difference;
+    difference.Number("first", outcome.difference->first)
+        .Number("end", outcome.difference->end);
+    if (outcome.difference->page) difference.Number("page", *outcome.difference->page);
+    result.Raw("difference", difference.Str());
   }
   if (outcome.stopSignal != 0) result.Boolean("interrupted", true);
   if (outcome.outputFailed) result.Boolean("output_failed", true);

@@ -19,6 +19,9 @@ class JsonReport final : public FlashReport {
   void MessageBox(const std::string& cp1252) override;
   void Progress(FlashPhase phase, int percent) override;
   void CommandError(const std::string& utf8) override;
+  void Note(const std::string& utf8) override;
+  // The result will say "interrupted"; a program needs no notice before it.
+  void Stopping(int) override {}
   void Result(const FlashOutcome& outcome) override;
 
  private:

@@ -1,11 +1,12 @@
 #include "report/Terminal.h"
 
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/TerminalSize.h"
 
 namespace tolvik {
 
@@ -15,7 +16,16 @@ TerminalTraits TerminalTraitsFor(bool stderrIsTerminal, const char* noColor, con
   const bool colourRefused = noColor != nullptr && noColor[0] != '\0';
   const bool dumbTerminal = term != nullptr && std::strcmp(term, "dumb") == 0;
   traits.colour = stderrIsTerminal && !colourRefused && !dumbTerminal;
+  traits.dumb = dumbTerminal;
   return traits;
+}
+
+bool FollowResize(TerminalTraits& traits, unsigned& resizesSeen) {
+  const unsigned resizes = TerminalResizes();
+  if (!traits.stderrIsTerminal || resizes == resizesSeen) return false;
+  resizesSeen = resizes;
+  if (const int columns = StderrTerminalColumns(); columns > 0) traits.columns = columns;
+  return true;
 }
 
 namespace {
@@ -31,8 +41,7 @@ bool StdoutOnTerminalOfStderr() {
 }
 
 int TerminalColumns() {
-  winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (const int columns = StderrTerminalColumns(); columns > 0) return columns;
   if (const char* columns = std::getenv("COLUMNS")) {
     const int value = std::atoi(columns);
     if (value > 0) return value;
@@ -47,6 +56,8 @@ TerminalTraits DetectTerminal() {
       TerminalTraitsFor(isatty(STDERR_FILENO) == 1, std::getenv("NO_COLOR"), std::getenv("TERM"));
   if (traits.stderrIsTerminal) {
     traits.stdoutElsewhere = !StdoutOnTerminalOfStderr();
+    // Resizes from here on are followed.
+    TerminalResizes();
     traits.columns = TerminalColumns();
   }
   return traits;

@@ -14,12 +14,22 @@ struct TerminalTraits {
   // file, `| tee log`, `| cat`): a bar redrawn in place would land in the middle of
   // log lines that arrive late, so progress prints whole lines instead.
   bool stdoutElsewhere = false;
-  // Width of the terminal; the bar fits into it, down to 20 columns.
+  // Width of the terminal; the bar fits into it, down to 20 columns. It follows the
+  // terminal when it is resized (see FollowResize).
   int columns = 80;
+  // The terminal calls itself "dumb" (TERM=dumb): it knows the carriage return and
+  // the line feed, and no cursor movement.
+  bool dumb = false;
 
   // The progress bar is redrawn in place on one line.
   bool RedrawsInPlace() const { return stderrIsTerminal && !stdoutElsewhere; }
+  // Rows of several lines are redrawn in place, which takes cursor movements.
+  bool MovesCursor() const { return stderrIsTerminal && !dumb; }
 };
+
+// Keeps `traits.columns` to the terminal's width when it has been resized since
+// `resizesSeen` (which it updates); true when the width was asked for again.
+bool FollowResize(TerminalTraits& traits, unsigned& resizesSeen);
 
 // Colour only on a terminal, and never when NO_COLOR is set to a non-empty value
 // or the terminal calls itself "dumb". `noColor` and `term` may be null (unset).

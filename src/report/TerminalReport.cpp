@@ -23,9 +23,10 @@ constexpr const char* kGreen = "\x1b[32m";
 constexpr const char* kRed = "\x1b[31m";
 constexpr const char* kColourOff = "\x1b[0m";
 
-// The tiers of a bar, widest first, for a terminal of `columns` (the last column
-// stays free: some terminals wrap there). `info` is elapsed time, rate and time left.
-std::string BarText(FlashPhase phase, int percent, const std::string& info, int columns) {
+}  // namespace
+
+std::string ProgressBarText(const std::string& phase, int percent, const std::string& info,
+                            int columns) {
   const int room = columns - 1;
   const int percentColumns = 4;
   const int frame = kPhaseNameColumns + 2 + 2 + percentColumns;  // "NAME [" ... "] NNN%"
@@ -34,19 +35,24 @@ std::string BarText(FlashPhase phase, int percent, const std::string& info, int 
     const int cells = std::min(kBarCells, room - frame - tailColumns);
     if (cells < kFewestBarCells) continue;
     const int filled = percent * cells / 100;
-    return Format("%-*s [%s%s] %3d%%%s", kPhaseNameColumns, PhaseName(phase),
+    return Format("%-*s [%s%s] %3d%%%s", kPhaseNameColumns, phase.c_str(),
                   std::string(filled, '#').c_str(), std::string(cells - filled, '.').c_str(),
                   percent, tail ? tail->c_str() : "");
   }
   // No room for a bar: the phase and its percentage, as far as they go.
-  return Format("%s %3d%%", PhaseName(phase), percent).substr(0, std::max(room, 0));
+  return Format("%s %3d%%", phase.c_str(), percent).substr(0, std::max(room, 0));
 }
-
-}  // namespace
 
 namespace {
 
 std::string SummaryText(const FlashOutcome& outcome) {
+  if (outcome.command == BoardCommand::kVerify) {
+    return Format("verified %u bytes in %.1f s: the board holds the file",
+                  projectState.hexByteCount, outcome.seconds);
+  }
+  if (outcome.command == BoardCommand::kErase) {
+    return Format("erased the whole flash in %.1f s", outcome.seconds);
+  }
   // A mass erase alone, or a verify alone, programs nothing: no rate to speak of.
   if (outcome.bytesWritten == 0)
     return Format("done in %.1f s; nothing programmed", outcome.seconds);
@@ -61,6 +67,14 @@ std::string SummaryText(const FlashOutcome& outcome) {
 std::string FailureText(const FlashOutcome& outcome) {
   if (outcome.outputFailed) {
     return Format("downloaded, but an output file could not be written (exit %d)", outcome.status);
+  }
+  if (outcome.difference) {
+    const FlashDifference& d = *outcome.difference;
+    const std::string where =
+        d.page ? Format("page %u (0x%05X-0x%05X)", *d.page, d.first, d.end - 1)
+               : Format("the packet of 0x%04X-0x%04X", d.first, d.end - 1);
+    return Format("the board differs from the file, first in %s (exit %d)", where.c_str(),
+                  outcome.status);
   }
   const char* ending = outcome.stopSignal != 0 ? "interrupted" : "failed";
   if (!outcome.phase) return Format("%s (exit %d)", ending, outcome.status);
@@ -98,6 +112,8 @@ void TerminalReport::MessageBox(const std::string& cp1252) {
 }
 
 void TerminalReport::CommandError(const std::string& utf8) { PrintOnErr(MessageBoxLines(utf8)); }
+
+void TerminalReport::Stopping(int signal) { PrintOnErr(MessageBoxLines(StoppingText(signal))); }
 
 void TerminalReport::Progress(FlashPhase phase, int percent) {
   if (phase != linesPhase_) {
@@ -166,7 +182,17 @@ std::string TerminalReport::TimingText() const {
 
 void TerminalReport::ShowBar() {
   if (!barPhase_ || !terminal_.RedrawsInPlace()) return;
-  shownBar_ = BarText(*barPhase_, barPercent_, TimingText(), terminal_.columns);
+  if (FollowResize(terminal_, resizesSeen_) && barDrawn_) {
+    // A narrower terminal may have wrapped the bar drawn for the wider one: its
+    // line is cleared from the start, and one more above when it wrapped.
+    HideBar();
+  }
+  const std::string bar =
+      ProgressBarText(PhaseName(*barPhase_), barPercent_, TimingText(), terminal_.columns);
+  // A shorter bar than the one before is padded over it: nothing of the longer one
+  // stays at the end of the line.
+  const size_t width = std::max(bar.size(), barDrawn_ ? shownBar_.size() : 0);
+  shownBar_ = bar + std::string(width - bar.size(), ' ');
   err_ << '\r' << shownBar_;
   err_.flush();
   barDrawn_ = true;
@@ -174,7 +200,13 @@ void TerminalReport::ShowBar() {
 
 void TerminalReport::HideBar() {
   if (!barDrawn_) return;
-  err_ << '\r' << std::string(shownBar_.size(), ' ') << '\r';
+  const size_t columns = static_cast<size_t>(std::max(terminal_.columns, 1));
+  if (shownBar_.size() >= columns && !terminal_.dumb) {
+    // Drawn for a wider terminal and wrapped: back to the line it began on.
+    err_ << '\r' << Format("\x1b[%zuA", (shownBar_.size() - 1) / columns) << "\x1b[J";
+  } else {
+    err_ << '\r' << std::string(std::min(shownBar_.size(), columns - 1), ' ') << '\r';
+  }
   err_.flush();
   barDrawn_ = false;
 }

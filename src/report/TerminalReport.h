@@ -31,6 +31,8 @@ class TerminalReport final : public FlashReport {
   void MessageBox(const std::string& cp1252) override;
   void Progress(FlashPhase phase, int percent) override;
   void CommandError(const std::string& utf8) override;
+  void Note(const std::string& utf8) override { CommandError(utf8); }
+  void Stopping(int signal) override;
   void Result(const FlashOutcome& outcome) override;
 
  private:
@@ -51,10 +53,18 @@ class TerminalReport final : public FlashReport {
   bool barDrawn_ = false;
   uint32_t barStartMs_ = 0;
   std::string shownBar_;
+  unsigned resizesSeen_ = 0;
   // The phase under way and, when quiet, the log lines it has written so far.
   std::optional<FlashPhase> linesPhase_;
   std::vector<std::string> phaseLines_;
 };
+
+// One bar line for a terminal `columns` wide: the phase, the bar, the percentage
+// and `info` (elapsed time, rate, time left), in the widest of its tiers that fits
+// with the last column free (some terminals wrap there), the bar down to 5 cells,
+// then without `info`, then the phase and percentage alone.
+std::string ProgressBarText(const std::string& phase, int percent, const std::string& info,
+                            int columns);
 
 // The result lines, without colour.
 std::string SummaryLine(const FlashOutcome& outcome);

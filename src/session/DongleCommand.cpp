@@ -6,6 +6,8 @@
 #include "platform/MessageBox.h"
 #include "platform/StopRequest.h"
 #include "report/ConsoleView.h"
+#include "report/FlashReport.h"
+#include "session/DongleSearch.h"
 #include "session/DongleSession.h"
 #include "session/ExitStatus.h"
 #include "session/StartValues.h"
@@ -25,11 +27,36 @@ class CommandMessageBoxes {
   CommandMessageBoxes& operator=(const CommandMessageBoxes&) = delete;
 };
 
+// While it lives, every wait for the dongle looks whether a stop has been asked
+// for, and the output hears of it once, without waiting for the answer.
+class StopNotice {
+ public:
+  explicit StopNotice(CommandOutput& output) {
+    SetMessagePump([&output, told = false]() mutable {
+      if (told || !StopRequested()) return;
+      told = true;
+      output.Stopping(StopSignal());
+    });
+  }
+  ~StopNotice() { SetMessagePump({}); }
+  StopNotice(const StopNotice&) = delete;
+  StopNotice& operator=(const StopNotice&) = delete;
+};
+
 class ConsoleOutput final : public CommandOutput {
  public:
   DialogView& View() override { return view_; }
   void MessageBox(const std::string& cp1252) override {
-    PrintMessageBox(std::cout, std::cerr, cp1252);
+    // The box of a request the stop refused says nothing the stop does not.
+    if (!StopRefusedRequest()) PrintMessageBox(std::cout, std::cerr, cp1252);
+  }
+  void Stopping(int signal) override {
+    std::cout.flush();
+    std::cerr << MessageBoxLines(StoppingText(signal)) << std::flush;
+  }
+  void Note(const std::string& utf8) override {
+    std::cout.flush();
+    std::cerr << MessageBoxLines(utf8) << std::flush;
   }
   void CommandError(const std::string& utf8) override {
     std::cout.flush();
@@ -45,14 +72,25 @@ class ConsoleOutput final : public CommandOutput {
 
 }  // namespace
 
-int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const DongleWork& work) {
-  if (const std::string conflict = options.Conflict(); !conflict.empty()) {
+int RunDongleCommand(const DongleOptions& given, CommandOutput& output, const DongleWork& work) {
+  if (const std::string conflict = given.Conflict(); !conflict.empty()) {
     output.CommandError(conflict);
     return kExitUsage;
+  }
+  DongleOptions options = given;
+  if (!options.SerialChosen()) {
+    const DongleChoice choice = ChooseDongle(options);
+    if (choice.kind == DongleChoice::Kind::kSeveral) {
+      output.CommandError(SeveralDonglesText(options, choice.candidates));
+      return kExitUsage;
+    }
+    if (choice.kind == DongleChoice::Kind::kOnly) output.Note(OnlyDongleText(choice.serial));
+    options.serial = choice.serial;
   }
   CommandMessageBoxes boxes(output);
   // From here a first Ctrl-C, SIGTERM or SIGHUP stops the command between two requests.
   StopSignalScope stopSignals;
+  StopNotice stopNotice(output);
   std::string error;
   int status = kExitOk;
   std::unique_ptr<DongleSession> session = DongleSession::Open(options, error, status);

@@ -26,14 +26,22 @@ class CommandOutput {
   virtual void CommandError(const std::string& utf8) = 0;
   // The simulator's modelled time, when --sim-time asks for it; comes last.
   virtual void ModeledTime(double seconds) = 0;
+  // A stop was asked for by `signal`; said once, the moment a wait sees it.
+  virtual void Stopping(int signal) = 0;
+  // The command's own word that is no complaint: which dongle it took (UTF-8).
+  virtual void Note(const std::string& utf8) = 0;
 };
 
-// Runs one command against the dongle the options name: installs the device (and,
+// Runs one command against the dongle the options name (when they name none and the
+// default is not plugged in, the only adapter that answers as the variant's dongle,
+// said as a note; with several, the command is refused with exit 2 and their
+// list): installs the device (and,
 // for the simulator, its clock), starts from the program's start-up values without
 // a settings file, runs `work` over the output's window, closes the dongle, then
 // writes what the simulator options ask for. Returns the exit status. While
-// `work` runs, a first SIGINT, SIGTERM or SIGHUP stops it before its next request;
-// a command it cut short ends with 130, 143 or 129.
+// `work` runs, a first SIGINT, SIGTERM or SIGHUP stops it before its next request
+// (the output is told at once, even in the middle of a long wait); a command it cut
+// short ends with 130, 143 or 129.
 int RunDongleCommand(const DongleOptions& options, CommandOutput& output, const DongleWork& work);
 
 // The same on the console: log lines on stdout as they are appended, message boxes

@@ -23,9 +23,9 @@ constexpr double kSecondsPerMs = 0.001;
 // (a refused file leaves no bytes loaded); its box has said why.
 bool FileRefusedByTheDownload() { return projectState.hexByteCount == 0; }
 
-// The same check the download makes, before the dongle is opened: a file that
-// cannot be downloaded faithfully never gets as far as a connect.
-bool FileAccepted(const FlashOptions& o, FlashReport& report, FlashOutcome& outcome) {
+}  // namespace
+
+bool CheckFlashFile(const FlashOptions& o, const FileCheckOutput& output) {
   ProjectState& s = projectState;
   const uint8_t variant = o.dongle.Variant();
   ApplyFlashFlags(o.flags, s);
@@ -36,12 +36,20 @@ bool FileAccepted(const FlashOptions& o, FlashReport& report, FlashOutcome& outc
     s.largeFlash = o.dongle.simCpu == "5510" ? 0 : 1;
   }
   s.hexFilePath = o.file;
+  return CheckFileBeforeDownload(variant, output, /*showBoxesOfAcceptedFile=*/false);
+}
+
+namespace {
+
+// The same check the download makes, before the dongle is opened: a file that
+// cannot be downloaded faithfully never gets as far as a connect.
+bool FileAccepted(const FlashOptions& o, FlashReport& report, FlashOutcome& outcome) {
   const FileCheckOutput output{[&report](const std::string& cp1252) { report.MessageBox(cp1252); },
                                [&report, &outcome](const std::string& utf8) {
                                  report.CommandError(utf8);
                                  outcome.reason = utf8;
                                }};
-  return CheckFileBeforeDownload(variant, output, /*showBoxesOfAcceptedFile=*/false);
+  return CheckFlashFile(o, output);
 }
 
 // The I2C download without erase, programming or verify loads the file and sends
@@ -61,6 +69,38 @@ int Failure(FlashReport& report, FlashOutcome& outcome, const std::string& reaso
   return status;
 }
 
+// `tolvik verify`: the download's verify alone.
+int VerifyAlone(DownloaderDialog& dialog, FlashTracker& tracker, FlashOutcome& outcome) {
+  tracker.Begin(FlashPhase::kLoad);
+  const uint32_t startMs = ActiveClock().TickMs();
+  const VerifyOnlyOutcome verified = dialog.OnVerifyOnly();
+  outcome.seconds = (ActiveClock().TickMs() - startMs) * kSecondsPerMs;
+  switch (verified.result) {
+    case VerifyOnlyOutcome::Result::kMatches:
+      tracker.CompletePhase();
+      return kExitOk;
+    case VerifyOnlyOutcome::Result::kFileRefused:
+      outcome.phase = FlashPhase::kLoad;
+      return kExitUsage;
+    case VerifyOnlyOutcome::Result::kDiffers:
+      outcome.difference = FlashDifference{verified.first, verified.end, verified.page};
+      return kExitFailed;
+    case VerifyOnlyOutcome::Result::kFailed:
+      break;
+  }
+  return kExitFailed;
+}
+
+// `tolvik erase`: the download's mass erase alone, without a file.
+int EraseAlone(DownloaderDialog& dialog, FlashTracker& tracker, FlashOutcome& outcome) {
+  const uint32_t startMs = ActiveClock().TickMs();
+  const int erased = dialog.OnMassEraseOnly();
+  outcome.seconds = (ActiveClock().TickMs() - startMs) * kSecondsPerMs;
+  if (!erased) return kExitFailed;
+  tracker.CompletePhase();
+  return kExitOk;
+}
+
 int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker,
           FlashReport& report, FlashOutcome& outcome) {
   ProjectState& s = projectState;
@@ -74,6 +114,11 @@ int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker
   if (!dialog.OnStart()) {
     return Failure(report, outcome, ConnectFailureReason(), kExitNotConnected);
   }
+  // A stop asked for while connecting ends the command here, before the flash is
+  // touched.
+  if (StopRequested()) return kExitFailed;
+  if (o.command == BoardCommand::kVerify) return VerifyAlone(dialog, tracker, outcome);
+  if (o.command == BoardCommand::kErase) return EraseAlone(dialog, tracker, outcome);
 
   tracker.Begin(FlashPhase::kLoad);
   const uint32_t startMs = ActiveClock().TickMs();
@@ -94,7 +139,8 @@ int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker
   outcome.verified = s.linVariant == kLinVariant || s.verifyEnabled == 1;
   outcome.seconds = elapsedMs * kSecondsPerMs;
 
-  // A program that did not download completely is never started.
+  // A program that did not download completely is never started, nor after a stop.
+  if (StopRequested()) return kExitFailed;
   if (o.flags.run) {
     tracker.Begin(FlashPhase::kRun);
     if (!dialog.OnRun()) return Failure(report, outcome, RunFailureReason(), kExitFailed);
@@ -113,9 +159,10 @@ std::unique_ptr<FlashReport> MakeFlashReport(const FlashOptions& o,
 
 int FlashBoard(const FlashOptions& o, DownloaderDialog& dialog, DongleSession& session,
                FlashTracker& tracker, FlashReport& report, FlashOutcome& outcome) {
+  outcome.command = o.command;
   // Judged before Start opens the dongle; the simulator still writes its untouched
-  // flash where --sim-flash-out asks.
-  if (!FileAccepted(o, report, outcome)) {
+  // flash where --sim-flash-out asks. The erase alone takes no file.
+  if (o.command != BoardCommand::kErase && !FileAccepted(o, report, outcome)) {
     outcome.phase = FlashPhase::kLoad;
     outcome.status = kExitUsage;
     outcome.phases = tracker.Figures();
@@ -123,6 +170,10 @@ int FlashBoard(const FlashOptions& o, DownloaderDialog& dialog, DongleSession& s
   }
   tracker.CountRequestsOn(session.Requests());
   outcome.status = Flash(o, dialog, tracker, report, outcome);
+  // A stop is named by the phase it was asked for in, not by the one whose first
+  // request it refused.
+  tracker.NoticeStop();
+  if (!outcome.phase && outcome.status != kExitOk) outcome.phase = tracker.StoppedIn();
   if (!outcome.phase) outcome.phase = tracker.Phase();
   if (outcome.status != kExitOk) outcome.stopSignal = StopSignal();
   if (outcome.stopSignal != 0) outcome.reason = StoppedReason(outcome.stopSignal);

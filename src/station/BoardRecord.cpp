@@ -12,6 +12,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/JsonLine.h"
+#include "link/Transport.h"
 #include "platform/Sha256.h"
 #include "session/ExitStatus.h"
 #include "session/FlashOptions.h"
@@ -65,6 +66,8 @@ std::string AbsolutePath(const std::string& path) {
 void BoardRecorder::LogLine(const std::string& cp1252) {
   if (cp1252.rfind(kConnectedPrefix, 0) == 0) {
     identity_ = Trimmed(Cp1252ToUtf8(cp1252.substr(std::strlen(kConnectedPrefix))));
+    // The dongle Start opened: the one named, or the only one found.
+    serial_ = DongleSerial();
   }
   report_.LogLine(cp1252);
 }
@@ -89,9 +92,9 @@ std::string BoardLineJson(const BoardLine& board) {
 }
 
 void BoardRecorder::Record(FlashOutcome& outcome, std::optional<uint32_t> board) {
-  if (options_.logFile.empty() || !outcome.phase) return;
+  if (options_.logFile.empty() || !outcome.phase || outcome.phases.empty()) return;
   BoardLine line;
-  line.dongle = options_.dongle.serial;
+  line.dongle = serial_.empty() ? options_.dongle.serial : serial_;
   line.board = board;
   line.identity = identity_;
   line.variant = options_.dongle.variant;

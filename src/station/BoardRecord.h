@@ -22,6 +22,8 @@ class BoardRecorder final : public FlashReport {
   void MessageBox(const std::string& cp1252) override { report_.MessageBox(cp1252); }
   void Progress(FlashPhase phase, int percent) override { report_.Progress(phase, percent); }
   void CommandError(const std::string& utf8) override { report_.CommandError(utf8); }
+  void Note(const std::string& utf8) override { report_.Note(utf8); }
+  void Stopping(int signal) override { report_.Stopping(signal); }
   void Result(const FlashOutcome& outcome) override { report_.Result(outcome); }
 
   // The next board begins.
@@ -30,8 +32,8 @@ class BoardRecorder final : public FlashReport {
   // until it has been connected.
   const std::string& Identity() const { return identity_; }
 
-  // Appends the board's line when --log asks for one and the command reached the
-  // dongle; `board` numbers the boards of --repeat. A line that cannot be written
+  // Appends the board's line when --log asks for one and the command talked to
+  // the board (a file or command line refused beforehand touched none); `board` numbers the boards of --repeat. A line that cannot be written
   // is said as an error and fails a board that had passed: a board without its
   // record must not leave the line as good.
   void Record(FlashOutcome& outcome, std::optional<uint32_t> board = std::nullopt);
@@ -40,6 +42,7 @@ class BoardRecorder final : public FlashReport {
   const FlashOptions& options_;
   FlashReport& report_;
   std::string identity_;
+  std::string serial_;
 };
 
 // One board's line of the board log: where it was flashed, with what, how it went.

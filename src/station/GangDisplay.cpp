@@ -1,20 +1,21 @@
 #include "station/GangDisplay.h"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/Format.h"
+#include "report/Terminal.h"
+#include "report/TerminalReport.h"
 
 namespace tolvik {
 
 namespace {
 
-constexpr int kBarCells = 30;
 constexpr int kSignalExitBase = 128;
-constexpr int kFullPercent = 100;
 constexpr int kPercentPerLine = 10;
 constexpr double kBytesPerKilobyte = 1000.0;
-// "checksum word" is the longest phase name.
-constexpr int kPhaseColumns = 13;
+// The serial number's column, with the blank after it.
+constexpr int kSerialColumns = 11;
 
 constexpr const char* kGreen = "\x1b[32m";
 constexpr const char* kRed = "\x1b[31m";
@@ -99,7 +100,7 @@ void GangDisplay::Result(size_t dongle, const GangBoard& board) {
 void GangDisplay::Note(const std::string& line) { Above(err_, line); }
 
 void GangDisplay::Finish() {
-  if (!rowsDrawn_) return;
+  finished_ = true;
   rowsDrawn_ = false;  // left on screen; the cursor is already below them
 }
 
@@ -113,29 +114,60 @@ void GangDisplay::Above(std::ostream& stream, const std::string& line) {
 
 void GangDisplay::EraseRows() {
   if (!rowsDrawn_) return;
+  FollowTerminal();
   // From the start of the line: the terminal may have echoed ^C after the rows.
-  err_ << '\r' << Format("\x1b[%zuA", rows_.size()) << kClearBelow;
+  err_ << '\r' << Format("\x1b[%zuA", DrawnLines()) << kClearBelow;
   err_.flush();
   rowsDrawn_ = false;
 }
 
 void GangDisplay::DrawRows() {
-  if (!look_.rowsInPlace || look_.quiet) return;
-  if (rowsDrawn_) err_ << '\r' << Format("\x1b[%zuA", rows_.size());
+  if (!look_.rowsInPlace || look_.quiet || finished_) return;
+  if (rowsDrawn_) {
+    EraseRows();
+  } else {
+    FollowTerminal();
+  }
   out_.flush();
-  for (size_t i = 0; i < rows_.size(); ++i) err_ << kClearLine << RowText(i) << '\n';
+  drawnLengths_.clear();
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const std::string row = RowText(i);
+    drawnLengths_.push_back(row.size());
+    err_ << kClearLine << row << '\n';
+  }
   err_.flush();
   rowsDrawn_ = true;
 }
 
+void GangDisplay::FollowTerminal() {
+  TerminalTraits terminal;
+  terminal.stderrIsTerminal = look_.rowsInPlace;
+  terminal.columns = look_.columns;
+  if (FollowResize(terminal, resizesSeen_)) look_.columns = terminal.columns;
+}
+
+size_t GangDisplay::DrawnLines() const {
+  // A terminal that has become narrower may have wrapped a row onto more lines.
+  const size_t columns = static_cast<size_t>(std::max(look_.columns, 1));
+  size_t lines = 0;
+  for (size_t length : drawnLengths_) lines += length == 0 ? 1 : (length - 1) / columns + 1;
+  return lines;
+}
+
 std::string GangDisplay::RowText(size_t dongle) const {
+  // The last column stays free: some terminals wrap there.
+  const int room = std::max(look_.columns - 1, 0);
   const Row& row = rows_[dongle];
-  if (!row.state.empty()) return Format("%-10s %s", serials_[dongle].c_str(), row.state.c_str());
-  if (row.phase.empty()) return Format("%-10s starting", serials_[dongle].c_str());
-  const int filled = row.percent * kBarCells / kFullPercent;
-  return Format("%-10s %-*s [%s%s] %3d%%", serials_[dongle].c_str(), kPhaseColumns,
-                row.phase.c_str(), std::string(filled, '#').c_str(),
-                std::string(kBarCells - filled, '.').c_str(), row.percent);
+  const std::string serial = Format("%-10s ", serials_[dongle].c_str());
+  std::string text;
+  if (!row.state.empty()) {
+    text = serial + row.state;
+  } else if (row.phase.empty()) {
+    text = serial + "starting";
+  } else {
+    text = serial + ProgressBarText(row.phase, row.percent, "", look_.columns - kSerialColumns);
+  }
+  return text.substr(0, static_cast<size_t>(room));
 }
 
 }  // namespace tolvik

@@ -16,6 +16,8 @@ struct StationLook {
   bool colour = false;
   // Only message boxes, errors, the results and the table.
   bool quiet = false;
+  // Width of the terminal; rows are fitted into it and follow its resizes.
+  int columns = 80;
 };
 
 // What several flashes at once show as text. Log lines go to `out` as
@@ -36,13 +38,18 @@ class GangDisplay {
   void Result(size_t dongle, const GangBoard& board);
   // The station's own word, on `err`.
   void Note(const std::string& line);
-  // The rows stay on screen as they were last drawn; what follows goes below them.
+  // The rows stay on screen as they were last drawn; what follows goes below them,
+  // and the rows are not drawn again.
   void Finish();
 
  private:
   void Above(std::ostream& stream, const std::string& line);
   void DrawRows();
   void EraseRows();
+  // Takes the terminal's width again after a resize.
+  void FollowTerminal();
+  // The lines the rows take on the terminal as it is now.
+  size_t DrawnLines() const;
   std::string RowText(size_t dongle) const;
 
   std::vector<std::string> serials_;
@@ -56,6 +63,10 @@ class GangDisplay {
   };
   std::vector<Row> rows_;
   bool rowsDrawn_ = false;
+  bool finished_ = false;
+  // The length of each row as last drawn, to find their lines again after a resize.
+  std::vector<size_t> drawnLengths_;
+  unsigned resizesSeen_ = 0;
 };
 
 // "flashed 7104 bytes in 2.1 s (3.4 kB/s)", "done in 1.0 s; nothing programmed" or

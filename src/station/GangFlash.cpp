@@ -10,7 +10,11 @@
 #include "platform/Format.h"
 #include "platform/JsonLine.h"
 #include "report/Terminal.h"
+#include "platform/Cp1252.h"
+#include "session/BaseOption.h"
+#include "session/DongleSearch.h"
 #include "session/DongleSession.h"
+#include "session/FlashRun.h"
 #include "session/ExitStatus.h"
 #include "session/FlashOptions.h"
 #include "session/StartValues.h"
@@ -45,40 +49,12 @@ void Complain(const FlashOptions& o, const std::string& text) {
   }
 }
 
-// The adapter answers the initialisation byte as a dongle of the chosen variant.
-bool AnswersAsVariantDongle(const DongleOptions& options, const std::string& serial) {
-  DongleOptions probe = options;
-  probe.serial = serial;
-  probe.traceFile.clear();
-  probe.simFlashOut.clear();
-  probe.simFaults.clear();
-  std::string error;
-  int status = kExitOk;
-  std::unique_ptr<DongleSession> session = DongleSession::Open(probe, error, status);
-  if (!session) return false;
-  WriteCommandStartValues(options.Variant());
-  const bool answers = DetectDongle() != 0;
-  CloseDongle();
-  return answers;
-}
-
 // Every adapter on the bus, real or simulated, that answers as the variant's dongle.
 std::vector<std::string> AllVariantDongles(const FlashOptions& o, std::string& error) {
-  std::vector<std::string> candidates;
-  if (o.dongle.UsesSimulator()) {
-    candidates = SimulatedSerials(o.dongle.simDongles);
-  } else {
-    std::vector<UsbAdapterInfo> adapters;
-    if (ListUsbAdapters(adapters, error) == AdapterListing::kFailed) return {};
-    for (const UsbAdapterInfo& a : adapters) {
-      if (a.accessible && !a.serial.empty()) candidates.push_back(a.serial);
-    }
-  }
-  std::vector<std::string> serials;
-  for (const std::string& serial : candidates) {
-    if (AnswersAsVariantDongle(o.dongle, serial)) serials.push_back(serial);
-  }
-  return serials;
+  const std::vector<std::string> candidates = o.dongle.UsesSimulator()
+                                                  ? SimulatedSerials(o.dongle.simDongles)
+                                                  : AccessibleAdapterSerials(error);
+  return VariantDongles(o.dongle, candidates);
 }
 
 // A file every worker would write must name each dongle's own.
@@ -106,8 +82,60 @@ std::vector<std::string> WorkerArguments(const std::vector<std::string>& argumen
   return worker;
 }
 
+namespace {
+
+// What the workers would each find wrong, found once here before any dongle is
+// looked for: the options, FILE and --base, and the file's content. Said once;
+// returns the status to end with, or 0 when all is well.
+int RefusedCommandLine(const FlashOptions& o) {
+  if (const std::string conflict = o.dongle.Conflict(); !conflict.empty()) {
+    Complain(o, conflict);
+    return kExitUsage;
+  }
+  if (const auto mismatch = BaseOptionMismatch(o.file, o.flags.binaryBase)) {
+    Complain(o, *mismatch);
+    return kExitUsage;
+  }
+  WriteCommandStartValues(o.dongle.Variant());
+  const FileCheckOutput output{[&o](const std::string& cp1252) {
+                                 if (o.json) {
+                                   std::cout << JsonObject()
+                                                    .Text("event", "message")
+                                                    .Text("text", Cp1252ToUtf8(cp1252))
+                                                    .Str()
+                                             << std::endl;
+                                 } else {
+                                   Complain(o, Cp1252ToUtf8(cp1252));
+                                 }
+                               },
+                               [&o](const std::string& utf8) { Complain(o, utf8); }};
+  if (!CheckFlashFile(o, output)) return kExitUsage;
+  return kExitOk;
+}
+
+// The simulator's options (fault plan, flash files) as each simulated dongle's
+// worker would take them.
+int RefusedSimulatorOptions(const FlashOptions& o, const std::vector<std::string>& serials) {
+  if (!o.dongle.UsesSimulator()) return kExitOk;
+  for (const std::string& serial : serials) {
+    DongleOptions one = o.dongle;
+    one.serial = serial;
+    one.traceFile.clear();  // written by the worker alone
+    std::string error;
+    int status = kExitOk;
+    if (!DongleSession::Open(one, error, status)) {
+      Complain(o, error);
+      return status;
+    }
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
 int RunGangFlash(const FlashOptions& o, const std::vector<std::string>& arguments,
                  const TerminalTraits& terminal) {
+  if (const int refused = RefusedCommandLine(o); refused != kExitOk) return refused;
   if (o.all && !o.dongle.serials.empty()) {
     Complain(o, "--all and --serial choose the dongles two ways; give one of them");
     return kExitUsage;
@@ -141,6 +169,8 @@ int RunGangFlash(const FlashOptions& o, const std::vector<std::string>& argument
     return kExitNotConnected;
   }
 
+  if (const int refused = RefusedSimulatorOptions(o, serials); refused != kExitOk) return refused;
+
   std::vector<GangWorker> workers;
   for (const std::string& serial : serials) {
     workers.push_back({serial, WorkerArguments(arguments, serial)});
@@ -148,7 +178,9 @@ int RunGangFlash(const FlashOptions& o, const std::vector<std::string>& argument
   StationSettings settings;
   settings.program = kSelf;
   settings.json = o.json;
-  settings.look.rowsInPlace = terminal.stderrIsTerminal;
+  // Rows redrawn in place take cursor movements, which a dumb terminal lacks.
+  settings.look.rowsInPlace = terminal.MovesCursor();
+  settings.look.columns = terminal.columns;
   settings.look.colour = terminal.colour;
   settings.look.quiet = o.quiet;
   settings.logFile = o.logFile;
