@@ -61,7 +61,7 @@ def bash(program):
                 if entry.choices():
                     action = f'COMPREPLY=($(compgen -W "{" ".join(entry.choices())}" -- "$cur"))'
                     if entry.choices_go_on():
-                        action = "compopt -o nospace; " + action
+                        action = "compopt -o nospace 2>/dev/null; " + action
                 elif entry.takes_file():
                     action = 'COMPREPLY=($(compgen -f -- "$cur"))'
                 else:

@@ -131,6 +131,11 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
       "I2C or LIN dongle",
       "tolvik"};
   UsePlainHelp(app);
+  app.footer(
+      "A command's options may come before it: tolvik --variant lin flash FILE.\n"
+      "TOLVIK_VARIANT, TOLVIK_SERIAL and TOLVIK_BACKEND give the defaults of --variant,\n"
+      "--serial and --backend; an option given wins. 'tolvik help COMMAND' shows a\n"
+      "command's options.");
   app.require_subcommand(1);
   app.set_version_flag("-V,--version", VersionText(),
                        "print the version of tolvik and of the libftdi it runs with");

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
@@ -37,24 +38,12 @@ struct InfoOptions {
 };
 
 // The pages marked in the page map, in ascending order.
-std::string MarkedPagesJson(const ProjectState& state) {
-  std::string pages = "[";
+std::vector<int64_t> MarkedPages(const ProjectState& state) {
+  std::vector<int64_t> pages;
   for (size_t page = 0; page < kPageMapEntries; ++page) {
-    if (!state.PageMap[page]) continue;
-    if (pages.size() > 1) pages += ',';
-    pages += std::to_string(page);
+    if (state.PageMap[page]) pages.push_back(static_cast<int64_t>(page));
   }
-  return pages + "]";
-}
-
-// A string array of UTF-8 texts.
-std::string TextsJson(const std::vector<std::string>& texts) {
-  std::string array = "[";
-  for (const std::string& text : texts) {
-    if (array.size() > 1) array += ',';
-    array += JsonString(text);
-  }
-  return array + "]";
+  return pages;
 }
 
 // The marked pages as ascending ranges: "0-40,120"; "none" when no page is marked.
@@ -102,11 +91,11 @@ uint32_t LittleEndianWord(const std::array<uint8_t, 4>& bytes) {
 int RefusedJson(const InfoOptions& options, const std::vector<std::string>& messages,
                 const std::string& error) {
   std::cout << JsonObject()
-                   .Raw("files", "[" + JsonObject().Text("file", options.file).Str() + "]")
+                   .Objects("files", {JsonObject().Text("file", options.file)})
                    .Text("variant", options.variant)
                    .Number("status", kExitNothingLoaded)
                    .Text("error", error)
-                   .Raw("messages", TextsJson(messages))
+                   .Texts("messages", messages)
                    .Str()
             << '\n';
   return kExitNothingLoaded;
@@ -119,20 +108,20 @@ void PrintJson(const InfoOptions& options, bool lin, const std::vector<std::stri
   file.Text("file", options.file).Text("type", FirmwareFormatName(format));
   if (options.binaryBase) file.Number("base", *options.binaryBase);
   JsonObject info;
-  info.Raw("files", "[" + file.Str() + "]")
+  info.Objects("files", {file})
       .Text("variant", options.variant)
       .Number("status", kExitOk)
       .Number("records", state.hexRecordCount)
       .Number("bytes", state.hexByteCount)
       .Number("last_address", state.lastAddress)
       .Number("used_pages", state.usedPageCount)
-      .Raw("pages", MarkedPagesJson(state));
+      .Numbers("pages", MarkedPages(state));
   if (lin) {
     state.checksumSource = kCalculatedChecksumSource;
     info.Number("file_word_14", LittleEndianWord(state.fileWord14))
         .Number("calculated_checksum", ApplyImageChecksum());
   }
-  info.Raw("messages", TextsJson(messages));
+  info.Texts("messages", messages);
   std::cout << info.Str() << '\n';
 }
 

@@ -73,6 +73,11 @@ JsonObject& JsonObject::Texts(const char* key, const std::vector<std::string>& u
   return *this;
 }
 
+JsonObject& JsonObject::Numbers(const char* key, const std::vector<int64_t>& values) {
+  members_->object[key] = values;
+  return *this;
+}
+
 std::string JsonObject::Str() const { return Dumped(members_->object); }
 
 std::string JsonString(const std::string& utf8) { return Dumped(utf8); }

@@ -28,6 +28,7 @@ class JsonObject {
   JsonObject& Object(const char* key, const JsonObject& value);
   JsonObject& Objects(const char* key, const std::vector<JsonObject>& items);
   JsonObject& Texts(const char* key, const std::vector<std::string>& utf8);
+  JsonObject& Numbers(const char* key, const std::vector<int64_t>& values);
 
   // The object on one line, without a line end.
   std::string Str() const;

@@ -87,8 +87,8 @@ int RunDesktopProgram(int argc, char** argv, uint8_t variant) {
   QApplication application(qtArguments.count, qtArguments.pointers.data());
   const QStringList unknown = QCoreApplication::arguments().mid(1);
   if (!unknown.isEmpty()) {
-    std::fprintf(stderr, "%s: unknown argument %s\nRun with --help for more information.\n",
-                 program, qPrintable(unknown.front()));
+    std::fprintf(stderr, "%s: unknown argument %s\nRun '%s --help' for its options.\n", program,
+                 qPrintable(unknown.front()), program);
     return kExitUsage;
   }
   QApplication::setApplicationName(QString::fromLatin1(program));

@@ -15,8 +15,8 @@ constexpr double kSecondsPerMs = 0.001;
 
 void FlashTracker::Begin(FlashPhase phase) {
   NoticeStop();
-  // Once the stop holds, no phase begins: the figures end with the one stopped in.
-  if (StopRefusedRequest()) return;
+  // Once stopping, no phase begins: the figures end with the one stopped in.
+  if (stopping_) return;
   if (phase_) CompletePhase();
   SwitchTo(phase);
 }
@@ -26,12 +26,25 @@ void FlashTracker::CompletePhase() {
 }
 
 void FlashTracker::Stop() {
+  // The work ended without the stop refusing a request: what it said meanwhile
+  // belongs to a command that finished.
+  if (!StopRefusedRequest()) {
+    for (const auto& [box, text] : held_) {
+      if (box) {
+        report_.MessageBox(text);
+      } else {
+        report_.LogLine(text);
+      }
+    }
+  }
+  held_.clear();
   TakeFigures();
   phase_.reset();
 }
 
 void FlashTracker::Restart() {
   stopping_ = false;
+  held_.clear();
   stoppedIn_.reset();
   phase_.reset();
   percent_ = 0;
@@ -47,21 +60,31 @@ void FlashTracker::NoticeStop() {
 }
 
 void FlashTracker::OnLogLine(const std::string& cp1252) {
-  NoticeStop();
-  if (StopRefusedRequest()) return;
+  if (Held(false, cp1252)) return;
   // A sequence that opens its next phase has finished the one before.
   if (const std::optional<FlashPhase> opened = PhaseOpenedBy(cp1252)) Begin(*opened);
   report_.LogLine(cp1252);
 }
 
 void FlashTracker::OnMessageBox(const std::string& cp1252) {
+  if (!Held(true, cp1252)) report_.MessageBox(cp1252);
+}
+
+bool FlashTracker::Held(bool box, const std::string& cp1252) {
   NoticeStop();
-  if (!StopRefusedRequest()) report_.MessageBox(cp1252);
+  if (!stopping_) return false;
+  // Once the stop has refused a request, everything held is that request's failure.
+  if (StopRefusedRequest()) {
+    held_.clear();
+  } else {
+    held_.emplace_back(box, cp1252);
+  }
+  return true;
 }
 
 void FlashTracker::OnProgress(int lower, int upper, int position) {
   NoticeStop();
-  if (StopRefusedRequest()) return;
+  if (stopping_) return;
   if (!phase_ || !PhaseShowsProgress(*phase_) || upper <= lower) return;
   // The sequences put a phase's bar at its lower end before it moves; until then
   // the position shown is what the phase before left, kept through a new range.

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/FlashReport.h"
@@ -35,9 +36,10 @@ class FlashTracker {
   void OnProgress(int lower, int upper, int position);
   // Looks whether a stop has been asked for; the first time, notes the phase under
   // way and says so. Called from the waits for the dongle, and before each event.
-  // Once the stop has refused a request, what the core still logs or shows (that
-  // request's failure, its hints) is not reported, and no phase begins: the stop
-  // is no fault.
+  // From then on no phase begins and the bar stays as it was; what the core logs
+  // or shows is held back: dropped once the stop has refused a request (that
+  // request's failure and its hints: the stop is no fault), shown at Stop when the
+  // work finished without needing another request.
   void NoticeStop();
 
   std::optional<FlashPhase> Phase() const { return phase_; }
@@ -60,7 +62,11 @@ class FlashTracker {
   uint32_t phaseStartMs_ = 0;
   uint32_t phaseStartRequests_ = 0;
   uint64_t phaseStartBytes_ = 0;
+  // Holds an event back while stopping; true when it was held or dropped.
+  bool Held(bool box, const std::string& cp1252);
+
   bool stopping_ = false;
+  std::vector<std::pair<bool, std::string>> held_;
   std::optional<FlashPhase> stoppedIn_;
 };
 

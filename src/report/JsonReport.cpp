@@ -58,7 +58,7 @@ void JsonReport::Result(const FlashOutcome& outcome) {
     difference.Number("first", outcome.difference->first)
         .Number("end", outcome.difference->end);
     if (outcome.difference->page) difference.Number("page", *outcome.difference->page);
-    result.Raw("difference", difference.Str());
+    result.Object("difference", difference);
   }
   if (outcome.stopSignal != 0) result.Boolean("interrupted", true);
   if (outcome.outputFailed) result.Boolean("output_failed", true);

@@ -70,6 +70,7 @@ DongleChoice ChooseDongle(const DongleOptions& options) {
   } else if (answering.size() > 1) {
     choice.kind = DongleChoice::Kind::kSeveral;
     choice.candidates = answering;
+    std::sort(choice.candidates.begin(), choice.candidates.end());
   }
   return choice;
 }

@@ -251,5 +251,28 @@ TEST_F(StationTest, CtrlCStopsEveryDongleAndReportsEach) {
   EXPECT_EQ(events.back()["failed"].number, 3);
 }
 
+TEST_F(StationTest, WhatEveryDongleWouldRefuseIsSaidOnceBeforeAnyIsTouched) {
+  const std::string missing = dir / "missing.hex";
+  const std::string log = dir / "board.log";
+  I2cFirmware().WriteTo(dir.Path() / "fw.hex");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{missing}, missing + ": File Open Error"},
+      {{"--sim-fault", "90479999:nak@1", dir / "fw.hex"}, "no simulated dongle has that serial"},
+      {{"--sim-flash-in", dir / "none.bin", dir / "fw.hex"}, "--sim-flash-in"},
+  };
+  for (const auto& [more, says] : cases) {
+    std::vector<std::string> args = {"flash", "--simulate", "--sim-dongles", "3", "--log", log};
+    args.insert(args.end(), more.begin(), more.end());
+    const ProgramOutcome r = RunProgram(args);
+    SCOPED_TRACE(r.err);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "") << "no table of boards never touched";
+    const size_t first = r.err.find(says);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(r.err.find(says, first + 1), std::string::npos) << "said more than once";
+    EXPECT_FALSE(std::filesystem::exists(log)) << "a board log line for a board never touched";
+  }
+}
+
 }  // namespace
 }  // namespace tolvik::e2e

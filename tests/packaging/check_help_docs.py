@@ -58,7 +58,7 @@ def bash_completes(completion, name, words):
 ZSH_PROBE = r"""
 zmodload zsh/zpty
 zpty z zsh -f -i
-zpty -w z "fpath=($1 \$fpath); autoload -U compinit; compinit -u -D; PS1='READY> '"
+zpty -w z "fpath=($1 \$fpath); autoload -U compinit; compinit -u -D; PS1='RE''ADY> '"
 zpty -r z line '*READY> '
 zpty -w -n z "$2"$'\t'
 sleep 2
@@ -105,6 +105,25 @@ def tab_probes(docs, name, commands, faults):
                 shown = zsh_offers(os.path.join(docs, "zsh", name), name, typed, cwd)
                 if wanted not in shown:
                     faults.append(f"zsh shows {shown.strip()!r} for {typed!r}, not {wanted}")
+
+
+def window_offers_one_dongle(program, name, top, page, faults):
+    """A desktop window serves one dongle: its help and manual page offer nothing of
+    tolvik's station, and it refuses what would mean nothing to it."""
+    for station in ("--sim-dongles", "--repeat", "{board}", "SERIAL:"):
+        if station in top:
+            faults.append(f"{name} --help offers {station}, which a window does not take")
+        if station in page:
+            faults.append(f"the manual page of {name} offers {station}")
+    for refused in (["--sim-fault", "90477967:nak@3"], ["--sim-flash-out", "b{board}.bin"],
+                    ["--sim-dongles", "2"]):
+        result = subprocess.run([program, "--simulate", *refused], capture_output=True,
+                                text=True, check=False, timeout=60,
+                                env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        said = [line for line in result.stderr.splitlines() if line.startswith(name + ": ")]
+        if result.returncode != 2 or not said:
+            faults.append(f"{name} {' '.join(refused)}: status {result.returncode}, "
+                          f"{result.stderr.strip()!r}; a refusal by {name} was expected")
 
 
 def main():
@@ -166,6 +185,8 @@ def main():
     if shutil.which("zsh"):
         shell_output(["zsh", "-n", os.path.join(docs, "zsh", name)], faults, "zsh -n")
     tab_probes(docs, name, commands, faults)
+    if not commands:
+        window_offers_one_dongle(program, name, top, page, faults)
 
     for fault in faults:
         print(fault)

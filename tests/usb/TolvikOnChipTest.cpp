@@ -227,6 +227,54 @@ TEST(TolvikListOnChipTest, ListsAdaptersAndSaysWhenAccessIsDenied) {
   EXPECT_TRUE(Contains(denied.err, "60-tolvik-ftdi.rules")) << denied.err;
 }
 
+// Without --serial, and without the default dongle plugged in, the one adapter that
+// answers as the variant's dongle is taken; among several none is.
+TEST(TolvikOnlyDongleOnChipTest, TakesTheOnlyDongleFoundAndAsksAmongSeveral) {
+  UsbTestbed testbed;
+  SimConfig linConfig;
+  linConfig.variant = SimVariant::kLin;
+  DongleLine i2cLine(SimConfig{});
+  DongleLine linLine(linConfig);
+  FtdiChip i2c(ChipIdentity{0x6001, "12345678", "FTDI", "FT232R USB UART"}, i2cLine);
+  FtdiChip lin(ChipIdentity{0x6015, "LIN00042", "FTDI", "FT230X Basic UART"}, linLine);
+  testbed.Plug(i2c);
+  testbed.Plug(lin);
+
+  const ProgramOutcome connect = RunProgram(TOLVIK_PROGRAM, {"connect"});
+  EXPECT_EQ(connect.status, 0) << connect.out << connect.err;
+  EXPECT_TRUE(Contains(connect.err, "tolvik: using dongle 12345678 (the only one found)"))
+      << connect.err;
+  const ProgramOutcome linConnect = RunProgram(TOLVIK_PROGRAM, {"connect", "--variant", "lin"});
+  EXPECT_EQ(linConnect.status, 0) << linConnect.err;
+  EXPECT_TRUE(Contains(linConnect.err, "using dongle LIN00042")) << linConnect.err;
+
+  // A whole download through the dongle found, as through one named.
+  const ProgramOutcome flash =
+      RunProgram(TOLVIK_PROGRAM, {"flash", "--json", Example(kI2c.hexFile)});
+  ASSERT_EQ(flash.status, 0) << flash.out << flash.err;
+  EXPECT_TRUE(Contains(flash.out, "{\"event\":\"note\",\"text\":\"using dongle 12345678"))
+      << flash.out;
+  ProgramOutcome simulated;
+  EXPECT_TRUE(i2cLine.Flash() == SimulatedFlash(kI2c, {}, simulated));
+
+  // A serial named, on the command line or in the environment, is taken as it is.
+  ProgramOptions named;
+  named.environment = {"TOLVIK_SERIAL=12345678"};
+  const ProgramOutcome fromEnvironment = RunProgram(TOLVIK_PROGRAM, {"connect"}, named);
+  EXPECT_EQ(fromEnvironment.status, 0) << fromEnvironment.err;
+  EXPECT_FALSE(Contains(fromEnvironment.err, "only one")) << fromEnvironment.err;
+
+  DongleLine secondI2cLine(SimConfig{});
+  FtdiChip secondI2c(ChipIdentity{0x6001, "87654321", "FTDI", "FT232R USB UART"}, secondI2cLine);
+  testbed.Plug(secondI2c);
+  const ProgramOutcome several = RunProgram(TOLVIK_PROGRAM, {"connect"});
+  EXPECT_EQ(several.status, 2) << several.out << several.err;
+  EXPECT_TRUE(Contains(several.err, "2 adapters answer as the I2C dongle: 12345678, 87654321"))
+      << several.err;
+  EXPECT_TRUE(Contains(several.err, "--serial")) << several.err;
+  EXPECT_EQ(RunProgram(TOLVIK_PROGRAM, {"connect", "--serial", "87654321"}).status, 0);
+}
+
 }  // namespace
 }  // namespace tolvik::usb
 

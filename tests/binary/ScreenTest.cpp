@@ -1,0 +1,124 @@
+// What a person at a terminal is left with on the screen: the progress bar and the
+// rows of a station, drawn in place, fitted to the terminal and to its resizes, and
+// without cursor movements on a terminal that has none.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "binary/PtyRun.h"
+#include "binary/ScreenModel.h"
+#include "e2e/HexImage.h"
+#include "e2e/ScratchDir.h"
+
+namespace tolvik::binary_testing {
+namespace {
+
+// The stretches of the output between carriage returns and line feeds.
+std::vector<std::string> Stretches(const std::string& screen) {
+  std::vector<std::string> stretches;
+  std::string stretch;
+  for (char c : screen + '\n') {
+    if (c != '\r' && c != '\n') {
+      stretch += c;
+      continue;
+    }
+    stretches.push_back(stretch);
+    stretch.clear();
+  }
+  return stretches;
+}
+
+TEST(Screen, NothingOfALongerBarStaysBehindAShorterOne) {
+  e2e::ScratchDir dir;
+  // Long enough over LIN that the time left falls from two digits to one as it
+  // programs, and the bar with it.
+  e2e::HexImage().Fill(0x80000, 64 * 1024, 7).WriteTo(dir.Path() / "big.hex");
+  const PtyOutcome run =
+      RunOnTerminal({"flash", "--simulate", "--variant", "lin", dir / "big.hex"}, 80);
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  ScreenModel screen(80);
+  screen.Feed(run.screen);
+  const std::regex bar(
+      R"((page erase|programming|verify) +\[[#.]+\] +\d+%( \d+\.\ds [\d.]+ kB/s \d+\.\ds left)?)");
+  int bars = 0;
+  for (const std::string& line : screen.Lines()) {
+    // The log line that follows the bar of programming, where a bar hidden too
+    // short left its last character.
+    if (line.rfind("   Download", 0) == 0) {
+      EXPECT_EQ(line, "   Download complete");
+    }
+    if (line.find("] ") == std::string::npos) continue;
+    ++bars;
+    EXPECT_TRUE(std::regex_match(line, bar)) << "[" << line << "]";
+  }
+  EXPECT_EQ(bars, 3) << run.screen;
+}
+
+TEST(Screen, TheBarFollowsTheTerminalWhenItIsResized) {
+  size_t resizedAt = std::string::npos;
+  const PtyOutcome run =
+      RunOnTerminal({"flash", "--simulate", "--sim-realtime", Example("dormex-demo.hex")}, 80, {},
+                    [&](const std::string& screen, int master, pid_t) {
+                      if (screen.find("programming") == std::string::npos) return false;
+                      ResizeTerminal(master, 40);
+                      resizedAt = screen.size();
+                      return true;
+                    });
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  ASSERT_NE(resizedAt, std::string::npos);
+  // The bars drawn after the next one fit the narrower terminal.
+  const std::vector<std::string> after = Stretches(run.screen.substr(resizedAt));
+  int bars = 0;
+  for (size_t i = 1; i < after.size(); ++i) {
+    if (after[i].find('%') == std::string::npos) continue;
+    ++bars;
+    EXPECT_LT(after[i].size(), 40u) << after[i];
+  }
+  EXPECT_GT(bars, 0) << run.screen;
+}
+
+std::vector<std::string> StationArgs(const std::string& file) {
+  return {"flash", "--simulate", "--sim-dongles", "3", file};
+}
+
+TEST(Screen, StationRowsFitANarrowTerminalAndStayAboveTheTable) {
+  const PtyOutcome run = RunOnTerminal(StationArgs(Example("dormex-demo.hex")), 40);
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  // Every row is drawn after an erase of its line; none is wider than the terminal
+  // less its last column. (Log lines above the rows may wrap, as any text does.)
+  int rows = 0;
+  for (size_t at = run.screen.find("\x1b[K"); at != std::string::npos;
+       at = run.screen.find("\x1b[K", at + 1)) {
+    const size_t end = run.screen.find_first_of("\r\n\x1b", at + 3);
+    const std::string row = run.screen.substr(at + 3, end - at - 3);
+    ++rows;
+    EXPECT_LT(row.size(), 40u) << row;
+  }
+  EXPECT_GT(rows, 0) << run.screen;
+  ScreenModel screen(40);
+  screen.Feed(run.screen);
+  const std::vector<std::string> lines = screen.Lines();
+  size_t table = 0;
+  while (table < lines.size() && lines[table].rfind("dongle ", 0) != 0) ++table;
+  ASSERT_LT(table, lines.size()) << run.screen;
+  // Below the table: its rows and the summary, nothing of the rows drawn in place.
+  for (size_t i = table + 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].find("flashed"), std::string::npos) << lines[i];
+    EXPECT_EQ(lines[i].find('['), std::string::npos) << lines[i];
+  }
+}
+
+TEST(Screen, ADumbTerminalGetsNoCursorMovements) {
+  const PtyOutcome run =
+      RunOnTerminal(StationArgs(Example("dormex-demo.hex")), 80, {"TERM=dumb"});
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  EXPECT_EQ(run.screen.find('\x1b'), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find("90477968: programming 100%"), std::string::npos) << run.screen;
+}
+
+}  // namespace
+}  // namespace tolvik::binary_testing

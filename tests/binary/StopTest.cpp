@@ -1,0 +1,85 @@
+// Ctrl-C as a person at the bench uses it: said at once, named by the phase it
+// came in, and no error of the request it refused.
+#include <gtest/gtest.h>
+
+#include "binary/TolvikProcess.h"
+#include "e2e/ScratchDir.h"
+
+namespace tolvik::binary_testing {
+namespace {
+
+constexpr double kPatience = 60;
+constexpr const char* kStopping = "tolvik: stopping at the next safe point; Ctrl-C again ends at once";
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(Stop, TheFirstCtrlCIsSaidAtOnceDuringALongWait) {
+  e2e::ScratchDir dir;
+  // The sixth request (the second page erase) is never answered: its wait lasts
+  // the whole time limit of 4 s.
+  TolvikProcess flash({"flash", "--simulate", "--sim-realtime", "--sim-fault", "silence@6",
+                       "--timeout", "4", Example("dormex-demo.hex")},
+                      dir / "err");
+  ASSERT_TRUE(flash.Started());
+  ASSERT_TRUE(flash.ReadUntil("Erasing 14 pages", kPatience));
+  usleep(300 * 1000);
+  kill(flash.Pid(), SIGINT);
+  usleep(700 * 1000);
+  EXPECT_TRUE(Has(ReadWholeFile(dir / "err"), kStopping)) << ReadWholeFile(dir / "err");
+  EXPECT_EQ(waitpid(flash.Pid(), nullptr, WNOHANG), 0) << "the wait for the answer was cut";
+
+  flash.ReadToEnd(kPatience);
+  const int status = flash.Wait(kPatience);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::string err = ReadWholeFile(dir / "err");
+  EXPECT_TRUE(Has(err, "interrupted during page erase (exit 130)")) << err;
+}
+
+struct SweepCase {
+  const char* name;
+  std::vector<std::string> more;
+  const char* result;
+};
+
+class StopDuringTheEraseSweep : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(StopDuringTheEraseSweep, IsNamedByTheMassErase) {
+  e2e::ScratchDir dir;
+  std::vector<std::string> args = {"flash", "--simulate", "--sim-realtime", "--mass-erase"};
+  args.insert(args.end(), GetParam().more.begin(), GetParam().more.end());
+  TolvikProcess flash(args, dir / "err");
+  ASSERT_TRUE(flash.Started());
+  ASSERT_TRUE(flash.ReadUntil("Mass Erasing ...", kPatience));
+  usleep(500 * 1000);
+  kill(flash.Pid(), SIGINT);
+  flash.ReadToEnd(kPatience);
+  const int status = flash.Wait(kPatience);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::string err = ReadWholeFile(dir / "err");
+  EXPECT_TRUE(Has(err + flash.Output(), GetParam().result)) << err << flash.Output();
+  // A deliberate stop is no failure of the dongle: nothing of the request it
+  // refused, nor of the phase that would have followed.
+  for (const char* fault : {"Error at", "Failure:", "Please connect test board", "Programm"}) {
+    EXPECT_FALSE(Has(flash.Output(), fault)) << flash.Output();
+    EXPECT_FALSE(Has(err, fault)) << err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopDuringTheEraseSweep,
+    ::testing::Values(
+        SweepCase{"I2c", {Example("dormex-demo.hex")}, "interrupted during mass erase (exit 130)"},
+        SweepCase{"Lin",
+                  {"--variant", "lin", Example("velkan-demo.hex")},
+                  "interrupted during mass erase (exit 130)"},
+        SweepCase{"Json",
+                  {"--json", Example("dormex-demo.hex")},
+                  "\"phase\":\"mass erase\",\"interrupted\":true"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvik::binary_testing
