@@ -3,6 +3,7 @@
 #include <regex>
 #include <sstream>
 
+#include "platform/Clock.h"
 #include "report/Terminal.h"
 #include "report/TerminalReport.h"
 
@@ -26,6 +27,9 @@ FlashOutcome Failure(std::optional<FlashPhase> phase, int status) {
 
 class TerminalReportTest : public ::testing::Test {
  protected:
+  // Time stands still unless a test moves it: a bar shows a rate only when it does.
+  void SetUp() override { SetActiveClock(&clock); }
+  void TearDown() override { SetActiveClock(nullptr); }
   TerminalReport Report(bool terminal, bool colour = false, bool quiet = false) {
     return TerminalReport(out, err, TerminalTraits{terminal, colour}, quiet);
   }
@@ -35,6 +39,7 @@ class TerminalReportTest : public ::testing::Test {
     for (int p = stepPercent; p < 100; p += stepPercent) report.Progress(phase, p);
     report.Progress(phase, 100);
   }
+  VirtualClock clock;
   std::ostringstream out;
   std::ostringstream err;
 };
