@@ -270,7 +270,9 @@ TEST_F(StationTest, WhatEveryDongleWouldRefuseIsSaidOnceBeforeAnyIsTouched) {
     const size_t first = r.err.find(says);
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(r.err.find(says, first + 1), std::string::npos) << "said more than once";
-    EXPECT_FALSE(std::filesystem::exists(log)) << "a board log line for a board never touched";
+    // The log may have been opened to see that it takes lines; it holds none.
+    EXPECT_EQ(std::filesystem::exists(log) ? ReadText(log) : "", "")
+        << "a board log line for a board never touched";
   }
 }
 
