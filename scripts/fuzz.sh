@@ -51,10 +51,11 @@ for t in $targets; do
     echo "fuzz: $t found a fault; the input is in build-fuzz/findings/, the output in $log" >&2
     exit 1
   fi
-  "build-fuzz/fuzz/fuzz_$t" -merge=1 "$corpus" "$found" >>"$log" 2>&1
-  rm -rf "$found"
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  coverage=$(grep -E '^#[0-9]+ +DONE ' "$log" | tail -n 1 | sed -E 's/.* cov: ([0-9]+) ft: ([0-9]+).*/\1 \2/')
+  coverage=$(grep -E '^#[0-9]+[[:space:]]+DONE ' "$log" | tail -n 1 |
+    sed -E 's/.* cov: ([0-9]+) ft: ([0-9]+).*/\1 \2/')
+  "build-fuzz/fuzz/fuzz_$t" -merge=1 "$corpus" "$found" >"build-fuzz/logs/$t-merge.log" 2>&1
+  rm -rf "$found"
   summary="$summary$(printf '%-16s %12s runs  cov %6s  ft %6s  corpus %5s' "$t" "$runs" \
     "${coverage% *}" "${coverage#* }" "$(ls "$corpus" | wc -l)")
 "
