@@ -1,8 +1,25 @@
+# Drops from the list in `var` the sources of the other system: a file whose name ends
+# in Posix.cpp is built for Linux only, one ending in Windows.cpp for Windows only.
+function(tolvik_system_sources var)
+  set(kept)
+  foreach(source ${${var}})
+    if(WIN32 AND source MATCHES "Posix(Test)?\\.cpp$")
+      continue()
+    endif()
+    if(NOT WIN32 AND source MATCHES "Windows(Test)?\\.cpp$")
+      continue()
+    endif()
+    list(APPEND kept ${source})
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
 # One static library per subsystem folder, so a half-finished folder never stops
 # the others from building. Sources are globbed: adding a file needs no edit here.
 function(tolvik_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
+  tolvik_system_sources(sources)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
@@ -35,6 +52,7 @@ function(tolvik_test_folder name dir)
       list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/${dir}/${file})
     endforeach()
   endif()
+  tolvik_system_sources(sources)
   if(sources)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)

@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/Utf8Path.h"
 
 namespace tolvik {
 
@@ -19,7 +20,7 @@ std::string Hex(const uint8_t* bytes, uint32_t count) {
 
 std::unique_ptr<TraceDevice> TraceDevice::Create(FtDevice& traced, const std::string& path,
                                                  std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  std::FILE* file = OpenFileUtf8(path, "w");
   if (!file) {
     error = "cannot write the trace file " + path + ": " + std::strerror(errno);
     return nullptr;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/ProgramDirectory.h"
+#include "platform/Utf8Path.h"
 
 namespace tolvik {
 namespace {
@@ -11,7 +12,8 @@ namespace {
 constexpr const char* kInstalledShareDirectory = "../share/tolvik";
 
 std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  while (path.size() > 1 && (path.back() == '/' || path.back() == kDirectorySeparator))
+    path.pop_back();
   return path;
 }
 
@@ -22,10 +24,10 @@ std::string InstalledHelpDirectoryFor(const std::string& programDirectory) {
   // The program directory comes from the kernel's own resolved path, so folding the
   // ".." by text names the same directory, only more readably in the dialog.
   const fs::path shared =
-      (fs::path(programDirectory) / kInstalledShareDirectory).lexically_normal();
+      (PathFromUtf8(programDirectory) / kInstalledShareDirectory).lexically_normal();
   std::error_code error;
   if (fs::is_regular_file(shared / kHelpPageName, error))
-    return WithoutTrailingSlash(shared.string());
+    return WithoutTrailingSlash(Utf8FromPath(shared));
   return WithoutTrailingSlash(programDirectory);
 }
 

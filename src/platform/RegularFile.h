@@ -16,12 +16,17 @@ enum class FileReadResult {
 };
 
 // Reads the whole of `path` into `bytes` when it is a regular file of at most
-// `maxBytes`. The open itself cannot block: it is non-blocking and the type is checked
-// on the open descriptor, so a file swapped for a FIFO after a check is still refused.
+// `maxBytes`. The open itself cannot block (on Linux it is non-blocking), and the type
+// is checked on the open file, so a file swapped for a FIFO after a check is still
+// refused.
 FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes);
 
 // Checks without reading: kRead when `path` names a regular file of at most `maxBytes`.
 FileReadResult CheckRegularFile(const std::string& path, size_t maxBytes);
+
+// Reads the first `count` bytes of `path` (fewer when the file is shorter) into
+// `head`, under the same guard, whatever the file's size.
+FileReadResult ReadRegularFileHead(const std::string& path, size_t count, std::string& head);
 
 // A plain English reason for a refused read, naming the path; empty for kRead.
 std::string DescribeFileRead(FileReadResult result, const std::string& path, size_t maxBytes);

@@ -20,7 +20,9 @@ void NoteStopRefusedRequest() noexcept;
 bool StopRefusedRequest() noexcept;
 
 // While one lives, the first SIGINT, SIGTERM or SIGHUP asks for a stop; a second
-// one of any ends the process at once, as the signal would have. The handlers that
+// one of any ends the process at once, as the signal would have. On Windows, Ctrl-C,
+// Ctrl-Break and closing the console window (and a station's stop for a worker)
+// act as SIGINT; a second one ends the process with status 130. The handlers that
 // were there before, and a clear request, are put back when it ends.
 class StopSignalScope {
  public:

@@ -19,16 +19,17 @@ inline constexpr const char* kFileErrorText = "File error";
 // "tolvik.ini".
 std::string SettingsFileName();
 
-// The folder of the user's own settings for the program of `variant`, ending in '/':
+// The folder of the user's own settings for the program of `variant`, ending in the
+// directory separator (~/.config/tolvik/dormex/, %APPDATA%\tolvik\dormex\ on Windows):
 // dormex and velkan keep theirs apart, since a HEX file chosen for one bus is the
 // wrong one for the other.
 std::string UserSettingsDirectory(uint8_t variant);
 
-// Where the settings of a program in `exeDirectory` (ending in '/') are saved. A
+// Where the settings of a program in `exeDirectory` (ending in the separator) are saved. A
 // settings file beside the program is used only when this user may write both it and
 // its directory: that is a portable install. Anything else (no file there, a file an
 // administrator left, a read-only program directory) saves to the user's own file in
-// `userSettingsDirectory` (ending in '/').
+// `userSettingsDirectory` (ending in the separator).
 std::string SettingsPathFor(const std::string& exeDirectory,
                             const std::string& userSettingsDirectory);
 // The same with the user's own folder for the program of `variant`. The start-up

@@ -3,6 +3,7 @@
 
 #include "platform/Format.h"
 #include "platform/RegularFile.h"
+#include "platform/Utf8Path.h"
 #include "sim/Simulator.h"
 
 namespace tolvik {
@@ -21,7 +22,7 @@ int LoadFlashFile(const std::string& path, SimVariant variant, SimCpu cpu,
   if (read == FileReadResult::kTooLarge || bytes.size() != expected) {
     std::error_code ignored;
     const uintmax_t size = read == FileReadResult::kTooLarge
-                               ? std::filesystem::file_size(path, ignored)
+                               ? std::filesystem::file_size(PathFromUtf8(path), ignored)
                                : bytes.size();
     error = Format("flash file \"%s\" holds %ju bytes, but the target's flash holds %u",
                    path.c_str(), size, expected);
@@ -32,7 +33,7 @@ int LoadFlashFile(const std::string& path, SimVariant variant, SimCpu cpu,
 }
 
 int SaveFlashFile(const std::string& path, const std::vector<uint8_t>& flash, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(flash.data()),
             static_cast<std::streamsize>(flash.size()));
   out.close();

@@ -4,6 +4,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/Utf8Path.h"
 
 namespace tolvik {
 namespace {
@@ -46,11 +47,11 @@ TEST(ClockTest, VirtualClockMovesOnlyWhenAsked) {
   EXPECT_NE(&ActiveClock(), &clock);
 }
 
-TEST(ProgramDirectoryTest, EndsInSlashAndIsAbsolute) {
+TEST(ProgramDirectoryTest, EndsInTheSeparatorAndIsAbsolute) {
   const std::string dir = ProgramDirectory();
   ASSERT_FALSE(dir.empty());
-  EXPECT_EQ(dir.front(), '/');
-  EXPECT_EQ(dir.back(), '/');
+  EXPECT_TRUE(PathFromUtf8(dir).is_absolute()) << dir;
+  EXPECT_EQ(dir.back(), kDirectorySeparator);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-#include "platform/ProgramDirectory.h"
-
+// Where the program and its user's settings live, on Linux.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include "platform/ProgramDirectory.h"
 
 namespace tolvik {
 
@@ -16,6 +17,8 @@ std::string ProgramDirectory() {
   if (slash == std::string::npos) return "./";
   return path.substr(0, slash + 1);
 }
+
+std::string RunningProgramPath() { return "/proc/self/exe"; }
 
 std::string UserConfigDirectory() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");

@@ -1,5 +1,5 @@
-#include "platform/SaveFile.h"
-
+// Saving a file on Linux: a temporary file renamed over the old one, or a rewrite in
+// place where a rename would lose what the user set up.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/SaveFile.h"
 
 namespace tolvik {
 namespace {

@@ -1,0 +1,54 @@
+// The stop on Windows: Ctrl-C, Ctrl-Break and closing the console ask for the stop
+// while a StopSignalScope lives, as SIGINT does on Linux (exit status 130).
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "platform/StopDelivery.h"
+#include "platform/StopRequest.h"
+
+namespace tolvik {
+
+namespace {
+
+std::atomic<bool> scopeLives{false};
+
+// Windows calls this on a thread of its own, for every process of the console.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  // With no scope living, FALSE hands the event on to the system's own handler,
+  // which ends the process.
+  if (!scopeLives.load()) return FALSE;
+  // A second stop ends the process at once, with the status a stopped tolvik has.
+  if (!AskForStopOnce(SIGINT)) ExitProcess(static_cast<UINT>(ExitStatusForSignal(SIGINT)));
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    // A closing console ends the process as soon as this returns. Holding on lets
+    // the work stop at its safe point and the program end by itself; Windows gives
+    // it a few seconds before it ends it anyway.
+    Sleep(INFINITE);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void DeliverStop(int signal) {
+  if (scopeLives.load() && AskForStopOnce(signal)) return;
+  ExitProcess(static_cast<UINT>(ExitStatusForSignal(signal)));
+}
+
+bool StopScopeLives() { return scopeLives.load(); }
+
+StopSignalScope::StopSignalScope() {
+  ClearStopRequest();
+  scopeLives.store(true);
+  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+StopSignalScope::~StopSignalScope() {
+  SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+  scopeLives.store(false);
+  ClearStopRequest();
+}
+
+}  // namespace tolvik
