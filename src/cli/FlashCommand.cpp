@@ -7,13 +7,13 @@
 #include "cli/Commands.h"
 #include "session/BaseOption.h"
 #include "session/DongleSession.h"
+#include "platform/StationParent.h"
 #include "session/FlashRun.h"
 #include "state/ProjectState.h"
 #include "station/BoardLoop.h"
 #include "station/BoardRecord.h"
 #include "station/GangFlash.h"
 #include "station/StationOptions.h"
-#include "station/StationParent.h"
 
 namespace tolvik {
 

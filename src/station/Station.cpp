@@ -1,21 +1,17 @@
 #include "station/Station.h"
 
-#include <poll.h>
-#include <signal.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <optional>
 
 #include "platform/JsonLine.h"
+#include "platform/SignalRelay.h"
 #include "platform/StopRequest.h"
+#include "platform/WorkerProcess.h"
 #include "station/BoardRecord.h"
 #include "station/GangTable.h"
-#include "station/SignalRelay.h"
-#include "station/StationParent.h"
 #include "station/WorkerEvent.h"
-#include "station/WorkerProcess.h"
 
 namespace tolvik {
 
@@ -80,8 +76,8 @@ class Station {
 
   void StartWorker(size_t i, const GangWorker& worker) {
     std::string error;
-    std::optional<WorkerProcess> process = WorkerProcess::Start(
-        settings_.program, worker.arguments, {StationParentEnvironment()}, error);
+    std::optional<WorkerProcess> process =
+        WorkerProcess::Start(settings_.program, worker.arguments, error);
     if (process) {
       dongles_[i].process.emplace(std::move(*process));
       return;
@@ -94,39 +90,25 @@ class Station {
 
   void WaitForWorkers() {
     for (;;) {
-      std::vector<pollfd> fds;
-      std::vector<std::pair<size_t, bool>> owners;  // dongle, standard output
-      for (size_t i = 0; i < dongles_.size(); ++i) {
-        const std::optional<WorkerProcess>& p = dongles_[i].process;
-        if (!p) continue;
-        if (p->OutFd() >= 0) {
-          fds.push_back({p->OutFd(), POLLIN, 0});
-          owners.emplace_back(i, true);
-        }
-        if (p->ErrFd() >= 0) {
-          fds.push_back({p->ErrFd(), POLLIN, 0});
-          owners.emplace_back(i, false);
-        }
+      std::vector<WorkerProcess*> running;
+      for (Dongle& d : dongles_) {
+        if (d.process) running.push_back(&*d.process);
       }
-      if (fds.empty()) return;
-      if (relay_.Fd() >= 0) fds.push_back({relay_.Fd(), POLLIN, 0});
+      if (running.empty()) return;
       // Nothing to do until a worker writes or a signal comes: no time limit, no
       // turn of the loop without news, so the station costs no processor time
       // while the workers wait for their dongles.
-      if (::poll(fds.data(), fds.size(), -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      for (size_t k = 0; k < owners.size(); ++k) {
-        if (fds[k].revents == 0) continue;
-        const auto [i, isOut] = owners[k];
+      if (!WorkerProcess::WaitForNews(running, relay_)) return;
+      for (size_t i = 0; i < dongles_.size(); ++i) {
         Dongle& d = dongles_[i];
-        if (isOut) {
+        if (!d.process) continue;
+        if (!d.process->OutClosed()) {
           d.process->ReadOut(d.outText);
-          TakeLines(i, d.outText, true, d.process->OutFd() < 0);
-        } else {
+          TakeLines(i, d.outText, true, d.process->OutClosed());
+        }
+        if (!d.process->ErrClosed()) {
           d.process->ReadErr(d.errText);
-          TakeLines(i, d.errText, false, d.process->ErrFd() < 0);
+          TakeLines(i, d.errText, false, d.process->ErrClosed());
         }
         if (d.process->PipesClosed()) Collect(i);
       }

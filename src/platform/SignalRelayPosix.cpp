@@ -1,10 +1,11 @@
-#include "station/SignalRelay.h"
-
+// The station's SIGINT and SIGTERM on Linux, noted on a pipe its poll() watches.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/SignalRelay.h"
 
 namespace tolvik {
 

@@ -1,20 +1,14 @@
-#include "station/StationParent.h"
-
+// A worker's watch on its station, on Linux: the kernel sends SIGTERM when the
+// station goes away.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "platform/StationParent.h"
+
 namespace tolvik {
-
-namespace {
-constexpr const char* kStationVariable = "TOLVIK_STATION_PID";
-}  // namespace
-
-std::string StationParentEnvironment() {
-  return std::string(kStationVariable) + "=" + std::to_string(::getpid());
-}
 
 void FollowStationParent() {
   const char* value = std::getenv(kStationVariable);

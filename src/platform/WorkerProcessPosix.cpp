@@ -1,6 +1,7 @@
-#include "station/WorkerProcess.h"
-
+// A station's worker processes on Linux: posix_spawn with pipes, a process group of
+// its own, poll() for the station's wait.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +11,9 @@
 #include <cstring>
 
 #include "platform/Format.h"
+#include "platform/SignalRelay.h"
+#include "platform/StationParent.h"
+#include "platform/WorkerProcess.h"
 
 extern char** environ;
 
@@ -27,11 +31,34 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
+void ReadInto(int& fd, std::string& text) {
+  if (fd < 0) return;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got > 0) {
+      text.append(chunk, static_cast<size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    CloseFd(fd);  // the end of the pipe, or a pipe that cannot be read any more
+    return;
+  }
+}
+
 }  // namespace
+
+struct WorkerProcess::Parts {
+  pid_t pid = -1;
+  int out = -1;
+  int err = -1;
+  bool collected = false;
+  int endSignal = 0;
+};
 
 std::optional<WorkerProcess> WorkerProcess::Start(const std::string& program,
                                                   const std::vector<std::string>& arguments,
-                                                  const std::vector<std::string>& environment,
                                                   std::string& error) {
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
@@ -68,7 +95,9 @@ std::optional<WorkerProcess> WorkerProcess::Start(const std::string& program,
   std::vector<char*> argv;
   for (std::string& s : argvStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings = environment;
+  // The worker learns who its station is (FollowStationParent).
+  std::vector<std::string> envStrings = {std::string(kStationVariable) + "=" +
+                                         std::to_string(::getpid())};
   for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
   std::vector<char*> envp;
   for (std::string& s : envStrings) envp.push_back(s.data());
@@ -89,61 +118,67 @@ std::optional<WorkerProcess> WorkerProcess::Start(const std::string& program,
   }
   ::fcntl(out[0], F_SETFL, O_NONBLOCK);
   ::fcntl(err[0], F_SETFL, O_NONBLOCK);
-  return WorkerProcess(pid, out[0], err[0]);
+  auto parts = std::make_unique<Parts>();
+  parts->pid = pid;
+  parts->out = out[0];
+  parts->err = err[0];
+  return WorkerProcess(std::move(parts));
 }
 
-WorkerProcess::WorkerProcess(WorkerProcess&& other) noexcept
-    : pid_(other.pid_), out_(other.out_), err_(other.err_), collected_(other.collected_) {
-  other.pid_ = -1;
-  other.out_ = -1;
-  other.err_ = -1;
-  other.collected_ = true;
-}
+WorkerProcess::WorkerProcess(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+WorkerProcess::WorkerProcess(WorkerProcess&& other) noexcept = default;
 
 WorkerProcess::~WorkerProcess() {
-  CloseFd(out_);
-  CloseFd(err_);
-  if (pid_ > 0 && !collected_) {
-    ::kill(pid_, SIGKILL);
+  if (!parts_) return;
+  CloseFd(parts_->out);
+  CloseFd(parts_->err);
+  if (parts_->pid > 0 && !parts_->collected) {
+    ::kill(parts_->pid, SIGKILL);
     Wait();
   }
 }
 
-void WorkerProcess::ReadInto(int& fd, std::string& text) {
-  if (fd < 0) return;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got > 0) {
-      text.append(chunk, static_cast<size_t>(got));
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    CloseFd(fd);  // the end of the pipe, or a pipe that cannot be read any more
-    return;
-  }
-}
+void WorkerProcess::ReadOut(std::string& text) { ReadInto(parts_->out, text); }
+void WorkerProcess::ReadErr(std::string& text) { ReadInto(parts_->err, text); }
+bool WorkerProcess::OutClosed() const { return parts_->out < 0; }
+bool WorkerProcess::ErrClosed() const { return parts_->err < 0; }
 
 void WorkerProcess::Signal(int signal) const {
-  if (pid_ > 0 && !collected_) ::kill(pid_, signal);
+  if (parts_->pid > 0 && !parts_->collected) ::kill(parts_->pid, signal);
 }
+
+int WorkerProcess::EndSignal() const { return parts_->endSignal; }
 
 int WorkerProcess::Wait() {
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0) {
+  while (::waitpid(parts_->pid, &status, 0) < 0) {
     if (errno != EINTR) {
-      collected_ = true;
-      endSignal_ = SIGKILL;
+      parts_->collected = true;
+      parts_->endSignal = SIGKILL;
       return kSignalExitBase + SIGKILL;
     }
   }
-  collected_ = true;
+  parts_->collected = true;
   if (WIFSIGNALED(status)) {
-    endSignal_ = WTERMSIG(status);
-    return kSignalExitBase + endSignal_;
+    parts_->endSignal = WTERMSIG(status);
+    return kSignalExitBase + parts_->endSignal;
   }
   return WEXITSTATUS(status);
+}
+
+bool WorkerProcess::WaitForNews(const std::vector<WorkerProcess*>& workers,
+                                const SignalRelay& relay) {
+  std::vector<pollfd> fds;
+  for (const WorkerProcess* worker : workers) {
+    if (worker->parts_->out >= 0) fds.push_back({worker->parts_->out, POLLIN, 0});
+    if (worker->parts_->err >= 0) fds.push_back({worker->parts_->err, POLLIN, 0});
+  }
+  if (relay.Fd() >= 0) fds.push_back({relay.Fd(), POLLIN, 0});
+  for (;;) {
+    if (::poll(fds.data(), fds.size(), -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
 }
 
 }  // namespace tolvik
