@@ -5,6 +5,7 @@
 #include "FakeD2xx.h"
 #include "link/DongleDetection.h"
 #include "link/Transport.h"
+#include "link/backends/D2xxAdapters.h"
 #include "link/backends/D2xxDevice.h"
 #include "state/ProjectState.h"
 
@@ -89,22 +90,72 @@ TEST_F(D2xxBackendTest, TheLinkDetectsADongleThroughTheLibrary) {
   SetDongleDevice(nullptr);
 }
 
+#ifdef _WIN32
+constexpr const char* kMissingLibrary = "C:\\nonexistent\\ftd2xx.dll";
+constexpr const char* kLibraryName = "ftd2xx.dll";
+constexpr const char* kInstallHint = "\nInstall the vendor's D2XX driver for Windows";
+// A library every process has, without the driver's calls.
+constexpr const char* kForeignLibrary = "kernel32.dll";
+#else
+constexpr const char* kMissingLibrary = "/nonexistent/libftd2xx.so";
+constexpr const char* kLibraryName = "libftd2xx.so";
+constexpr const char* kInstallHint = "\nInstall the vendor's D2XX driver for Linux";
+constexpr const char* kForeignLibrary = "libm.so.6";
+#endif
+
 TEST(D2xxLoadTest, MissingOrForeignLibraryIsRefusedWithWhatWasTried) {
   std::string error;
-  EXPECT_FALSE(D2xxDevice::Load({"/nonexistent/libftd2xx.so"}, error));
-  EXPECT_NE(error.find("libftd2xx.so cannot be used"), std::string::npos) << error;
-  EXPECT_NE(error.find("/nonexistent/libftd2xx.so"), std::string::npos) << error;
+  EXPECT_FALSE(D2xxDevice::Load({kMissingLibrary}, error));
+  EXPECT_NE(error.find(std::string(kLibraryName) + " cannot be used"), std::string::npos) << error;
+  EXPECT_NE(error.find(kMissingLibrary), std::string::npos) << error;
   // Each path named once, and what to do about it.
-  EXPECT_EQ(error.find("/nonexistent/libftd2xx.so"), error.rfind("/nonexistent/libftd2xx.so"))
-      << error;
-  EXPECT_NE(error.find("\nInstall the vendor's D2XX driver for Linux"), std::string::npos) << error;
+  EXPECT_EQ(error.find(kMissingLibrary), error.rfind(kMissingLibrary)) << error;
+  EXPECT_NE(error.find(kInstallHint), std::string::npos) << error;
 
   error.clear();
-  EXPECT_FALSE(D2xxDevice::Load({"libm.so.6"}, error));
+  EXPECT_FALSE(D2xxDevice::Load({kForeignLibrary}, error));
   EXPECT_NE(error.find("lacks FT_OpenEx, FT_SetLatencyTimer"), std::string::npos) << error;
 
   // The next place is tried when the first has nothing.
-  EXPECT_TRUE(D2xxDevice::Load({"/nonexistent/libftd2xx.so", FAKE_D2XX_PATH}, error));
+  EXPECT_TRUE(D2xxDevice::Load({kMissingLibrary, FAKE_D2XX_PATH}, error));
+}
+
+// `tolvik list` on Windows: the adapters as the vendor's driver lists them.
+TEST(D2xxAdaptersTest, ListsWhatTheDriverSeesAndWhatItCannotRead) {
+  FakeD2xxReset();
+  const FakeD2xxAdapter plugged[] = {
+      {0x0403, 0x6001, "90477967", "DORMEX USB dongle", false},
+      {0x0403, 0x6014, "FT4XYZ12",
+       "a description of exactly sixty-four characters, no NUL at all!!!", false},
+      {0x0403, 0x6010, "90477968", "held by another program", true},
+  };
+  FakeD2xxSetAdapters(plugged, 3);
+  std::vector<UsbAdapterInfo> adapters;
+  std::string error;
+  ASSERT_EQ(ListD2xxAdapters({FAKE_D2XX_PATH}, adapters, error), AdapterListing::kFound) << error;
+  ASSERT_EQ(adapters.size(), 3u);
+  EXPECT_EQ(adapters[0].vendorId, 0x0403);
+  EXPECT_EQ(adapters[0].productId, 0x6001);
+  EXPECT_EQ(adapters[0].serial, "90477967");
+  EXPECT_EQ(adapters[0].description, "DORMEX USB dongle");
+  EXPECT_TRUE(adapters[0].accessible);
+  EXPECT_EQ(adapters[1].description.size(), 64u);
+  EXPECT_EQ(adapters[2].productId, 0x6010);
+  EXPECT_FALSE(adapters[2].accessible);
+  EXPECT_EQ(adapters[2].serial, "");
+
+  FakeD2xxSetAdapters(plugged + 2, 1);
+  EXPECT_EQ(ListD2xxAdapters({FAKE_D2XX_PATH}, adapters, error), AdapterListing::kAccessDenied);
+  FakeD2xxSetAdapters(plugged, 0);
+  EXPECT_EQ(ListD2xxAdapters({FAKE_D2XX_PATH}, adapters, error), AdapterListing::kNoAdapters);
+  EXPECT_TRUE(adapters.empty());
+  FakeD2xxFailNext("FT_CreateDeviceInfoList", kFtIoError);
+  EXPECT_EQ(ListD2xxAdapters({FAKE_D2XX_PATH}, adapters, error), AdapterListing::kFailed);
+  EXPECT_NE(error.find("cannot list the adapters (status 4)"), std::string::npos) << error;
+  EXPECT_EQ(ListD2xxAdapters({kMissingLibrary}, adapters, error), AdapterListing::kFailed);
+  EXPECT_NE(error.find(kInstallHint), std::string::npos) << error;
+
+  EXPECT_EQ(D2xxVersion({FAKE_D2XX_PATH}, error), "3.02.16");
 }
 
 }  // namespace

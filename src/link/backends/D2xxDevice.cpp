@@ -1,24 +1,24 @@
 #include "link/backends/D2xxDevice.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 
+#include "link/backends/D2xxLibrary.h"
 #include "platform/Clock.h"
 
 namespace tolvik {
 
-// The library's calls as it exports them on Linux: statuses and counts are
-// 32-bit unsigned, the handle a pointer, no calling-convention decoration.
+// Our own declarations of the seven calls (D2xxLibrary.h says how they are called).
 struct D2xxDevice::Api {
   using Handle = void*;
-  uint32_t (*openEx)(void* argument, uint32_t flags, Handle* handle) = nullptr;
-  uint32_t (*setLatencyTimer)(Handle handle, uint8_t milliseconds) = nullptr;
-  uint32_t (*purge)(Handle handle, uint32_t mask) = nullptr;
-  uint32_t (*write)(Handle handle, void* data, uint32_t length, uint32_t* written) = nullptr;
-  uint32_t (*getQueueStatus)(Handle handle, uint32_t* queued) = nullptr;
-  uint32_t (*read)(Handle handle, void* buffer, uint32_t length, uint32_t* got) = nullptr;
-  uint32_t (*close)(Handle handle) = nullptr;
+  uint32_t(TOLVIK_D2XX_CALL* openEx)(void* argument, uint32_t flags, Handle* handle) = nullptr;
+  uint32_t(TOLVIK_D2XX_CALL* setLatencyTimer)(Handle handle, uint8_t milliseconds) = nullptr;
+  uint32_t(TOLVIK_D2XX_CALL* purge)(Handle handle, uint32_t mask) = nullptr;
+  uint32_t(TOLVIK_D2XX_CALL* write)(Handle handle, void* data, uint32_t length,
+                                    uint32_t* written) = nullptr;
+  uint32_t(TOLVIK_D2XX_CALL* getQueueStatus)(Handle handle, uint32_t* queued) = nullptr;
+  uint32_t(TOLVIK_D2XX_CALL* read)(Handle handle, void* buffer, uint32_t length,
+                                   uint32_t* got) = nullptr;
+  uint32_t(TOLVIK_D2XX_CALL* close)(Handle handle) = nullptr;
 };
 
 namespace {
@@ -29,20 +29,12 @@ constexpr uint32_t kOpenBySerialNumber = 1;
 constexpr uint32_t kQueuePollIntervalMs = 1;
 
 template <typename Function>
-bool Bind(void* library, const char* name, Function& function, std::string& missing) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  if (!function) missing += missing.empty() ? name : std::string(", ") + name;
-  return function != nullptr;
+void Bind(const DriverLibrary& library, const char* name, Function& function) {
+  function = D2xxFunction<Function>(library, name);
 }
 }  // namespace
 
-std::vector<std::string> DefaultD2xxLibraryPaths() {
-  return {"libftd2xx.so", "/usr/local/lib/libftd2xx.so"};
-}
-
-void D2xxDevice::LibraryCloser::operator()(void* library) const { dlclose(library); }
-
-D2xxDevice::D2xxDevice(std::unique_ptr<void, LibraryCloser> library, std::unique_ptr<Api> api)
+D2xxDevice::D2xxDevice(std::unique_ptr<DriverLibrary> library, std::unique_ptr<Api> api)
     : library_(std::move(library)), api_(std::move(api)) {}
 
 D2xxDevice::~D2xxDevice() {
@@ -51,36 +43,21 @@ D2xxDevice::~D2xxDevice() {
 
 std::unique_ptr<D2xxDevice> D2xxDevice::Load(const std::vector<std::string>& paths,
                                              std::string& error) {
-  std::string tried;
-  for (const std::string& path : paths) {
-    std::unique_ptr<void, LibraryCloser> library(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
-    if (!library) {
-      const char* reason = dlerror();
-      std::string said = reason ? reason : "cannot be loaded";
-      // The loader's reason begins with the name it was given; say it once.
-      if (said.rfind(path + ": ", 0) == 0) said.erase(0, path.size() + 2);
-      tried += "\n  " + path + ": " + said;
-      continue;
-    }
-    auto api = std::make_unique<Api>();
-    std::string missing;
-    Bind(library.get(), "FT_OpenEx", api->openEx, missing);
-    Bind(library.get(), "FT_SetLatencyTimer", api->setLatencyTimer, missing);
-    Bind(library.get(), "FT_Purge", api->purge, missing);
-    Bind(library.get(), "FT_Write", api->write, missing);
-    Bind(library.get(), "FT_GetQueueStatus", api->getQueueStatus, missing);
-    Bind(library.get(), "FT_Read", api->read, missing);
-    Bind(library.get(), "FT_Close", api->close, missing);
-    if (!missing.empty()) {
-      tried += "\n  " + path + ": lacks " + missing;
-      continue;
-    }
-    return std::unique_ptr<D2xxDevice>(new D2xxDevice(std::move(library), std::move(api)));
-  }
-  error = "the vendor's driver libftd2xx.so cannot be used:" + tried +
-          "\nInstall the vendor's D2XX driver for Linux (libftd2xx.so in /usr/local/lib), "
-          "or use --backend libftdi.";
-  return nullptr;
+  std::unique_ptr<DriverLibrary> library =
+      LoadD2xxLibrary(paths,
+                      {"FT_OpenEx", "FT_SetLatencyTimer", "FT_Purge", "FT_Write",
+                       "FT_GetQueueStatus", "FT_Read", "FT_Close"},
+                      error);
+  if (!library) return nullptr;
+  auto api = std::make_unique<Api>();
+  Bind(*library, "FT_OpenEx", api->openEx);
+  Bind(*library, "FT_SetLatencyTimer", api->setLatencyTimer);
+  Bind(*library, "FT_Purge", api->purge);
+  Bind(*library, "FT_Write", api->write);
+  Bind(*library, "FT_GetQueueStatus", api->getQueueStatus);
+  Bind(*library, "FT_Read", api->read);
+  Bind(*library, "FT_Close", api->close);
+  return std::unique_ptr<D2xxDevice>(new D2xxDevice(std::move(library), std::move(api)));
 }
 
 FtStatus D2xxDevice::OpenBySerial(const std::string& serial) {

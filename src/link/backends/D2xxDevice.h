@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "link/FtDevice.h"
+#include "link/backends/D2xxLibrary.h"
 
 namespace tolvik {
 
-// Where the vendor's driver library is looked for, in this order.
-std::vector<std::string> DefaultD2xxLibraryPaths();
-
-// The dongle through the vendor's libftd2xx.so, loaded at run time with our own
-// declarations of the seven calls it needs: nothing of the vendor's is needed to
-// build the program, and a user without the library still has the others.
+// The dongle through the vendor's libftd2xx.so (ftd2xx.dll on Windows), loaded at run time with our
+// own declarations of the seven calls it needs: nothing of the vendor's is needed to build the
+// program, and a user without the library still has the others.
 class D2xxDevice final : public FtDevice {
  public:
   // Loads the first library of `paths` that opens and has all seven calls;
@@ -33,12 +31,9 @@ class D2xxDevice final : public FtDevice {
   struct Api;
 
  private:
-  struct LibraryCloser {
-    void operator()(void* library) const;
-  };
-  D2xxDevice(std::unique_ptr<void, LibraryCloser> library, std::unique_ptr<Api> api);
+  D2xxDevice(std::unique_ptr<DriverLibrary> library, std::unique_ptr<Api> api);
 
-  std::unique_ptr<void, LibraryCloser> library_;
+  std::unique_ptr<DriverLibrary> library_;
   std::unique_ptr<Api> api_;
   void* handle_ = nullptr;
 };

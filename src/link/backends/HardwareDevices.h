@@ -8,13 +8,21 @@
 
 namespace tolvik {
 
-// The device of a real dongle, by the name of the driver that reaches it:
-// "libftdi" (the open driver, the default) or "d2xx" (the vendor's library,
-// loaded at run time). nullptr with `error` set when the driver cannot be used.
+// The drivers that reach a real dongle on this system, the default first: "libftdi"
+// (the open driver) and "d2xx" (the vendor's library, loaded at run time) on Linux;
+// "d2xx" alone on Windows.
+const std::vector<std::string>& HardwareBackends();
+
+// The device of a real dongle, by the name of the driver that reaches it (one of
+// HardwareBackends). nullptr with `error` set when the driver cannot be used.
 std::unique_ptr<FtDevice> MakeHardwareDevice(const std::string& backend, std::string& error);
 
-// The version of the libftdi library this process runs with, e.g. "1.5".
+// The version of the libftdi library this process runs with, e.g. "1.5" (Linux).
 std::string LibftdiVersion();
+
+// The default driver and its version, for --version: "libftdi 1.5" on Linux,
+// "D2XX 3.02.16" on Windows (or that the driver is not installed).
+std::string HardwareDriverVersion();
 
 // One USB adapter that could be a dongle.
 struct UsbAdapterInfo {
@@ -33,7 +41,8 @@ enum class AdapterListing {
   kFailed,        // USB could not be enumerated at all; see `error`
 };
 
-// The adapters the libftdi driver can reach (0403:6001, 6010, 6011, 6014, 6015).
+// The adapters the default driver can reach: on Linux those libftdi finds
+// (0403:6001, 6010, 6011, 6014, 6015), on Windows those the vendor's driver lists.
 AdapterListing ListUsbAdapters(std::vector<UsbAdapterInfo>& adapters, std::string& error);
 
 }  // namespace tolvik

@@ -1,5 +1,8 @@
+// Built as the DLL itself, which exports the calls the header declares.
+#define FAKE_D2XX_BUILD
 #include "FakeD2xx.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -27,7 +30,28 @@ struct Fake {
   Status failStatus = kOk;
   std::string log;
   uint32_t blockingReads = 0;
+  std::vector<FakeD2xxAdapter> adapters;
+  std::vector<std::string> texts;  // the adapters' serials and descriptions, kept
 } fake;
+
+// The list's layout as the link declares it (32-bit fields, fixed texts, a handle).
+struct InfoNode {
+  uint32_t flags;
+  uint32_t type;
+  uint32_t id;
+  uint32_t locationId;
+  char serialNumber[16];
+  char description[64];
+  void* handle;
+};
+constexpr uint32_t kFlagOpened = 1;
+
+// The driver's texts fill their field and need no NUL when they fill it whole.
+template <size_t N>
+void CopyText(const char* text, char (&field)[N]) {
+  std::memcpy(field, text, std::min(std::strlen(text), N));
+}
+constexpr uint32_t kLibraryVersion = 0x00030216;
 
 void Log(const std::string& line) { fake.log += line + "\n"; }
 
@@ -68,7 +92,53 @@ const char* FakeD2xxLog() { return fake.log.c_str(); }
 
 uint32_t FakeD2xxBlockingReads() { return fake.blockingReads; }
 
-Status FT_OpenEx(void* argument, uint32_t flags, Handle* handle) {
+void FakeD2xxSetAdapters(const FakeD2xxAdapter* adapters, uint32_t count) {
+  fake.adapters.assign(adapters, adapters + count);
+  fake.texts.clear();
+  for (FakeD2xxAdapter& a : fake.adapters) {
+    fake.texts.emplace_back(a.serial);
+    fake.texts.emplace_back(a.description);
+  }
+  for (size_t i = 0; i < fake.adapters.size(); ++i) {
+    fake.adapters[i].serial = fake.texts[2 * i].c_str();
+    fake.adapters[i].description = fake.texts[2 * i + 1].c_str();
+  }
+}
+
+FAKE_D2XX_EXPORT Status FT_CreateDeviceInfoList(uint32_t* count) {
+  Log("FT_CreateDeviceInfoList");
+  Status status;
+  if (Failing("FT_CreateDeviceInfoList", status)) return status;
+  *count = static_cast<uint32_t>(fake.adapters.size());
+  return kOk;
+}
+
+FAKE_D2XX_EXPORT Status FT_GetDeviceInfoList(InfoNode* nodes, uint32_t* count) {
+  Log("FT_GetDeviceInfoList");
+  Status status;
+  if (Failing("FT_GetDeviceInfoList", status)) return status;
+  *count = static_cast<uint32_t>(fake.adapters.size());
+  for (uint32_t i = 0; i < *count; ++i) {
+    const FakeD2xxAdapter& a = fake.adapters[i];
+    InfoNode node{};
+    node.flags = a.opened ? kFlagOpened : 0;
+    node.id = (uint32_t{a.vendorId} << 16) | a.productId;
+    // As the driver does: no texts for an adapter another process holds.
+    if (!a.opened) {
+      CopyText(a.serial, node.serialNumber);
+      CopyText(a.description, node.description);
+    }
+    nodes[i] = node;
+  }
+  return kOk;
+}
+
+FAKE_D2XX_EXPORT Status FT_GetLibraryVersion(uint32_t* version) {
+  *version = kLibraryVersion;
+  return kOk;
+}
+
+FAKE_D2XX_EXPORT Status FT_OpenEx(void* argument, uint32_t flags, Handle* handle) {
   const char* serial = static_cast<const char*>(argument);
   Log(std::string("FT_OpenEx ") + serial + " " + std::to_string(flags));
   Status status;
@@ -80,14 +150,14 @@ Status FT_OpenEx(void* argument, uint32_t flags, Handle* handle) {
   return kOk;
 }
 
-Status FT_SetLatencyTimer(Handle handle, uint8_t milliseconds) {
+FAKE_D2XX_EXPORT Status FT_SetLatencyTimer(Handle handle, uint8_t milliseconds) {
   Log("FT_SetLatencyTimer " + std::to_string(milliseconds));
   Status status;
   if (Failing("FT_SetLatencyTimer", status)) return status;
   return Valid(handle) ? kOk : kInvalidHandle;
 }
 
-Status FT_Purge(Handle handle, uint32_t mask) {
+FAKE_D2XX_EXPORT Status FT_Purge(Handle handle, uint32_t mask) {
   Log("FT_Purge " + std::to_string(mask));
   Status status;
   if (Failing("FT_Purge", status)) return status;
@@ -96,7 +166,7 @@ Status FT_Purge(Handle handle, uint32_t mask) {
   return kOk;
 }
 
-Status FT_Write(Handle handle, void* data, uint32_t length, uint32_t* written) {
+FAKE_D2XX_EXPORT Status FT_Write(Handle handle, void* data, uint32_t length, uint32_t* written) {
   Log("FT_Write " + Hex(static_cast<const uint8_t*>(data), length));
   Status status;
   if (Failing("FT_Write", status)) return status;
@@ -106,7 +176,7 @@ Status FT_Write(Handle handle, void* data, uint32_t length, uint32_t* written) {
   return kOk;
 }
 
-Status FT_GetQueueStatus(Handle handle, uint32_t* queued) {
+FAKE_D2XX_EXPORT Status FT_GetQueueStatus(Handle handle, uint32_t* queued) {
   Status status;
   if (Failing("FT_GetQueueStatus", status)) return status;
   if (!Valid(handle)) return kInvalidHandle;
@@ -114,7 +184,7 @@ Status FT_GetQueueStatus(Handle handle, uint32_t* queued) {
   return kOk;
 }
 
-Status FT_Read(Handle handle, void* buffer, uint32_t length, uint32_t* got) {
+FAKE_D2XX_EXPORT Status FT_Read(Handle handle, void* buffer, uint32_t length, uint32_t* got) {
   Log("FT_Read " + std::to_string(length));
   Status status;
   if (Failing("FT_Read", status)) return status;
@@ -130,7 +200,7 @@ Status FT_Read(Handle handle, void* buffer, uint32_t length, uint32_t* got) {
   return kOk;
 }
 
-Status FT_Close(Handle handle) {
+FAKE_D2XX_EXPORT Status FT_Close(Handle handle) {
   Log("FT_Close");
   if (!Valid(handle)) return kInvalidHandle;
   fake.open = false;
