@@ -12,8 +12,15 @@ constexpr const char* kNoAdapters =
     "no FTDI USB adapter found (0403:6001, 6010, 6011, 6014 or 6015); is the dongle "
     "plugged in?";
 
-// What a user needs to be let at the adapters, line by line.
+// What a user needs to be let at the adapters, line by line. On Windows every user
+// may open them; the driver reads no texts of an adapter another program holds.
 std::vector<std::string> AccessHint() {
+#ifdef _WIN32
+  return {
+      "an FTDI USB adapter is open in another program, which hides its serial number;",
+      "  close that program, or unplug the adapter and plug it in again",
+  };
+#else
   return {
       "this user may not open the FTDI USB adapters; to let users of the group " +
           std::string(kUdevGroup) + " at them:",
@@ -21,7 +28,14 @@ std::vector<std::string> AccessHint() {
       Format("  then: %s", kUdevReload),
       Format("  and join the group: sudo usermod -aG %s \"$USER\" (log in again)", kUdevGroup),
   };
+#endif
 }
+
+#ifdef _WIN32
+constexpr const char* kUnreadable = "(in use by another program)";
+#else
+constexpr const char* kUnreadable = "(access denied)";
+#endif
 
 std::string Hex4(uint16_t value) { return Format("%04x", value); }
 
@@ -32,7 +46,7 @@ void PrintTable(const std::vector<UsbAdapterInfo>& adapters, std::ostream& out) 
     if (a.accessible) {
       out << Format("%-10s %-16s %s\n", id.c_str(), a.serial.c_str(), a.description.c_str());
     } else {
-      out << Format("%-10s %-16s %s\n", id.c_str(), "?", "(access denied)");
+      out << Format("%-10s %-16s %s\n", id.c_str(), "?", kUnreadable);
     }
   }
 }

@@ -137,8 +137,7 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
       "--serial and --backend; an option given wins. 'tolvik help COMMAND' shows a\n"
       "command's options.");
   app.require_subcommand(1);
-  app.set_version_flag("-V,--version", VersionText(),
-                       "print the version of tolvik and of the libftdi it runs with");
+  app.set_version_flag("-V,--version", VersionText(), kVersionHelp);
 
   // The command line as the commands read it: options before the command moved
   // after it. A station's workers are started with it.

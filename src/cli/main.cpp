@@ -1,10 +1,13 @@
-#include <csignal>
+#include <string>
+#include <vector>
 
 #include "cli/Cli.h"
+#include "platform/ProgramStart.h"
 
 int main(int argc, char** argv) {
-  // A reader that goes away (`| head -1`, `| grep -q`) must not end a download
-  // half-way: writes to it fail instead, and the streams stop writing.
-  std::signal(SIGPIPE, SIG_IGN);
-  return tolvik::RunCli(argc, argv);
+  std::vector<std::string> arguments = tolvik::StartCommandLineProgram(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  return tolvik::RunCli(static_cast<int>(arguments.size()), pointers.data());
 }

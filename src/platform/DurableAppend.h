@@ -9,4 +9,10 @@ namespace tolvik {
 // only. Returns 1, or 0 with `error` saying what failed.
 int AppendLineDurably(const std::string& path, const std::string& line, std::string& error);
 
+// Opens the file at `path` for appending, creating it when missing, and closes it
+// again without waiting (a FIFO with no reader refuses at once): a log that cannot
+// take a line is known before the work it records begins. Returns 1, or 0 with
+// `error` saying what failed.
+int TryOpenForAppend(const std::string& path, std::string& error);
+
 }  // namespace tolvik

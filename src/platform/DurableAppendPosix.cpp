@@ -40,4 +40,14 @@ int AppendLineDurably(const std::string& path, const std::string& line, std::str
   return 1;
 }
 
+int TryOpenForAppend(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    error = Format("cannot open \"%s\": %s", path.c_str(), std::strerror(errno));
+    return 0;
+  }
+  ::close(fd);
+  return 1;
+}
+
 }  // namespace tolvik

@@ -78,4 +78,16 @@ int AppendLineDurably(const std::string& path, const std::string& line, std::str
   return 1;
 }
 
+int TryOpenForAppend(const std::string& path, std::string& error) {
+  WindowsHandle file(CreateFileW(WideFromUtf8(path).c_str(), FILE_APPEND_DATA,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsOpen()) {
+    error =
+        Format("cannot open \"%s\": %s", path.c_str(), WindowsErrorText(GetLastError()).c_str());
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace tolvik

@@ -1,9 +1,9 @@
 // The terminal of standard error on Linux.
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/TerminalFacts.h"
+#include "platform/TerminalSize.h"
 
 namespace tolvik {
 
@@ -17,12 +17,6 @@ bool StdoutOnTerminalOfStderr() {
          fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
 }
 
-int TerminalColumns() {
-  winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 0;
-}
-
 }  // namespace
 
 TerminalFacts DetectTerminalFacts() {
@@ -30,7 +24,7 @@ TerminalFacts DetectTerminalFacts() {
   facts.stderrIsTerminal = isatty(STDERR_FILENO) == 1;
   if (facts.stderrIsTerminal) {
     facts.stdoutOnSameTerminal = StdoutOnTerminalOfStderr();
-    facts.columns = TerminalColumns();
+    facts.columns = StderrTerminalColumns();
   }
   return facts;
 }

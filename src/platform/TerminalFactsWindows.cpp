@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/TerminalFacts.h"
+#include "platform/TerminalSize.h"
 
 namespace tolvik {
 
@@ -64,10 +65,7 @@ TerminalFacts DetectTerminalFacts() {
   facts.stderrIsTerminal = TakeSequences(err, errMode, before.err, before.errMode);
   // A process has one console: both streams on a console are on the same one.
   facts.stdoutOnSameTerminal = outConsole;
-  CONSOLE_SCREEN_BUFFER_INFO screen{};
-  if (GetConsoleScreenBufferInfo(err, &screen)) {
-    facts.columns = screen.srWindow.Right - screen.srWindow.Left + 1;
-  }
+  facts.columns = StderrTerminalColumns();
   return facts;
 }
 

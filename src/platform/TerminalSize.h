@@ -6,8 +6,8 @@ namespace tolvik {
 // terminal or does not say.
 int StderrTerminalColumns();
 
-// The resizes of the terminal (SIGWINCH) seen since the first call, which starts
-// looking for them: a caller that keeps the count it last saw knows when to ask
+// The resizes of the terminal (SIGWINCH; on Windows a change of the console's
+// width) seen since the first call, which starts looking for them: a caller that keeps the count it last saw knows when to ask
 // for the width again. Safe to call at any time; the count only grows.
 unsigned TerminalResizes();
 

@@ -51,8 +51,7 @@ int ParseOptions(int argc, char** argv, uint8_t variant, DongleOptions& options,
                  std::vector<std::string>& rest) {
   const char* program = ProgramName(variant);
   CLI::App cli{ProgramSummary(variant), program};
-  cli.set_version_flag("-V,--version", VersionText(),
-                       "print the version of tolvik and of the libftdi it runs with");
+  cli.set_version_flag("-V,--version", VersionText(), kVersionHelp);
   AddDongleOptions(cli, options, DongleOptionsFor::kWindow);
   options.variant = variant == kLinVariant ? "lin" : "i2c";
   cli.allow_extras();

@@ -1,11 +1,9 @@
 #include "report/Terminal.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/TerminalFacts.h"
 #include "platform/TerminalSize.h"
 
 namespace tolvik {
@@ -32,33 +30,22 @@ namespace {
 
 constexpr int kDefaultColumns = 80;
 
-// Standard output is the very terminal standard error is.
-bool StdoutOnTerminalOfStderr() {
-  struct stat out {};
-  struct stat err {};
-  return isatty(STDOUT_FILENO) == 1 && fstat(STDOUT_FILENO, &out) == 0 &&
-         fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
-}
-
-int TerminalColumns() {
-  if (const int columns = StderrTerminalColumns(); columns > 0) return columns;
-  if (const char* columns = std::getenv("COLUMNS")) {
-    const int value = std::atoi(columns);
-    if (value > 0) return value;
-  }
-  return kDefaultColumns;
-}
-
 }  // namespace
 
 TerminalTraits DetectTerminal() {
+  const TerminalFacts facts = DetectTerminalFacts();
   TerminalTraits traits =
-      TerminalTraitsFor(isatty(STDERR_FILENO) == 1, std::getenv("NO_COLOR"), std::getenv("TERM"));
+      TerminalTraitsFor(facts.stderrIsTerminal, std::getenv("NO_COLOR"), std::getenv("TERM"));
   if (traits.stderrIsTerminal) {
-    traits.stdoutElsewhere = !StdoutOnTerminalOfStderr();
+    traits.stdoutElsewhere = !facts.stdoutOnSameTerminal;
     // Resizes from here on are followed.
     TerminalResizes();
-    traits.columns = TerminalColumns();
+    traits.columns = facts.columns;
+    if (traits.columns <= 0) {
+      const char* columns = std::getenv("COLUMNS");
+      traits.columns = columns ? std::atoi(columns) : 0;
+    }
+    if (traits.columns <= 0) traits.columns = kDefaultColumns;
   }
   return traits;
 }

@@ -35,8 +35,8 @@ bool FollowResize(TerminalTraits& traits, unsigned& resizesSeen);
 // or the terminal calls itself "dumb". `noColor` and `term` may be null (unset).
 TerminalTraits TerminalTraitsFor(bool stderrIsTerminal, const char* noColor, const char* term);
 
-// The traits of this process: isatty on standard error and output, whether both
-// are the same terminal, its width, NO_COLOR and TERM.
+// The traits of this process: whether standard error and output are terminals and
+// the same one, its width (else COLUMNS), NO_COLOR and TERM.
 TerminalTraits DetectTerminal();
 
 }  // namespace tolvik

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "image/FirmwareFormat.h"
+#include "platform/Utf8Path.h"
 
 namespace tolvik {
 namespace {
@@ -39,7 +40,7 @@ std::optional<std::string> BaseOptionMismatch(const std::string& file,
                                               const std::optional<uint32_t>& base) {
   // A file that cannot be read is the load's to report.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return {};
+  if (!std::filesystem::is_regular_file(PathFromUtf8(file), error)) return {};
   // A binary without one is the load's to refuse, at the line that is not text.
   const FirmwareFormat format = DetectFirmwareFormat(file, base.has_value());
   if (format != FirmwareFormat::kBinary && base) {

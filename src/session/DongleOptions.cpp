@@ -4,12 +4,19 @@
 #include <cmath>
 #include <vector>
 
+#include "link/backends/HardwareDevices.h"
 #include "sim/Simulator.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
 
 namespace {
+#ifdef _WIN32
+constexpr const char* kBackendHelp = "USB driver: d2xx (the vendor's ftd2xx.dll) or sim";
+#else
+constexpr const char* kBackendHelp = "USB driver: libftdi, d2xx (vendor library) or sim";
+#endif
+
 // A check that shows no list of its own in the help: the value name says it.
 CLI::Validator OneOf(std::vector<std::string> values) {
   return CLI::IsMember(std::move(values)).description("");
@@ -37,7 +44,12 @@ constexpr double kLongestTimeoutSeconds = 86400.0;
 constexpr uint32_t kMostSimulatedDongles = 64;
 constexpr const char* kSerialPlaceholder = "{serial}";
 const std::vector<std::string> kVariants = {"i2c", "lin"};
-const std::vector<std::string> kBackends = {"libftdi", "d2xx", "sim"};
+// The hardware drivers this system has, then the simulator.
+std::vector<std::string> Backends() {
+  std::vector<std::string> backends = HardwareBackends();
+  backends.push_back("sim");
+  return backends;
+}
 }  // namespace
 
 CLI::Option* AddVariantOption(CLI::App& command, std::string& variant,
@@ -82,13 +94,16 @@ void AddDongleOptions(CLI::App& command, DongleOptions& o, DongleOptionsFor user
     AddVariantOption(command, o.variant, o.variantFromEnvironment)
         ->description("bus to the target: i2c (DORMEX) or lin (VELKAN)");
   }
+  const std::vector<std::string> backends = Backends();
+  std::string names;
+  for (const std::string& name : backends) names += (names.empty() ? "" : "|") + name;
   CLI::Option* backend =
-      command.add_option("--backend", o.backend, "USB driver: libftdi, d2xx (vendor library) or sim")
-          ->check(OneOf(kBackends))
-          ->type_name("libftdi|d2xx|sim")
+      command.add_option("--backend", o.backend, kBackendHelp)
+          ->check(OneOf(backends))
+          ->type_name(names)
           ->default_str(DefaultWithVariable(o.backend, kBackendVariable))
           ->each([&o](const std::string&) { o.backendGiven = true; });
-  o.backendFromEnvironment.Take(kBackendVariable, o.backend, kBackends, backend);
+  o.backendFromEnvironment.Take(kBackendVariable, o.backend, backends, backend);
   command.add_flag("--simulate", o.simulate, "use the built-in simulator (= --backend sim)");
   CLI::Option* serial = nullptr;
   if (!station) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "link/backends/HardwareDevices.h"
 #include "session/EnvironmentDefaults.h"
 
 namespace CLI {
@@ -16,9 +17,9 @@ namespace tolvik {
 // The options of every command that talks to a dongle, real or simulated. The
 // desktop programs take the same options.
 struct DongleOptions {
-  std::string variant = "i2c";      // i2c | lin
-  std::string backend = "libftdi";  // libftdi | d2xx | sim
-  bool simulate = false;            // the same as --backend sim
+  std::string variant = "i2c";                       // i2c | lin
+  std::string backend = HardwareBackends().front();  // libftdi | d2xx | sim
+  bool simulate = false;                             // the same as --backend sim
   std::string serial = "90477967";
   // Every --serial given, where a command takes several dongles (see AddDongleOptions).
   std::vector<std::string> serials;

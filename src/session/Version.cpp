@@ -5,7 +5,7 @@
 namespace tolvik {
 
 std::string VersionText() {
-  return std::string("tolvik ") + TOLVIK_VERSION + "\nlibftdi " + LibftdiVersion();
+  return std::string("tolvik ") + TOLVIK_VERSION + "\n" + HardwareDriverVersion();
 }
 
 }  // namespace tolvik

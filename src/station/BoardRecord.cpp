@@ -1,19 +1,17 @@
 #include "station/BoardRecord.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 
 #include "image/Targets.h"
+#include "link/Transport.h"
 #include "platform/Cp1252.h"
+#include "platform/DurableAppend.h"
 #include "platform/Format.h"
 #include "platform/JsonLine.h"
-#include "link/Transport.h"
 #include "platform/Sha256.h"
+#include "platform/UtcTime.h"
+#include "platform/Utf8Path.h"
 #include "session/ExitStatus.h"
 #include "session/FlashOptions.h"
 #include "state/ProjectState.h"
@@ -28,15 +26,6 @@ std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string UtcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
 }
 
 bool WroteChecksumWord(const FlashOutcome& outcome) {
@@ -57,8 +46,8 @@ uint32_t ChecksumWord() {
 
 std::string AbsolutePath(const std::string& path) {
   std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return absolute.empty() ? path : absolute.lexically_normal().string();
+  const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), ignored);
+  return absolute.empty() ? path : Utf8FromPath(absolute.lexically_normal());
 }
 
 }  // namespace
@@ -74,7 +63,7 @@ void BoardRecorder::LogLine(const std::string& cp1252) {
 
 std::string BoardLineJson(const BoardLine& board) {
   JsonObject line;
-  line.Text("time", UtcNow()).Text("dongle", board.dongle);
+  line.Text("time", UtcTimeText()).Text("dongle", board.dongle);
   if (board.board) line.Number("board", *board.board);
   line.Text("identity", board.identity).Text("variant", board.variant);
   line.Text("file", AbsolutePath(board.file));
@@ -125,40 +114,9 @@ void BoardRecorder::Record(FlashOutcome& outcome, std::optional<uint32_t> board)
 
 std::optional<std::string> BoardLogProblem(const std::string& path) {
   if (path.empty()) return std::nullopt;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0) return Format("--log: cannot open \"%s\": %s", path.c_str(), std::strerror(errno));
-  ::close(fd);
+  std::string error;
+  if (!TryOpenForAppend(path, error)) return "--log: " + error;
   return std::nullopt;
-}
-
-int AppendLineDurably(const std::string& path, const std::string& line, std::string& error) {
-  const std::string whole = line + "\n";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Format("cannot open \"%s\": %s", path.c_str(), std::strerror(errno));
-    return 0;
-  }
-  // One write: with O_APPEND the kernel puts the whole line at the end at once, so
-  // lines of processes writing side by side never interleave.
-  ssize_t written = -1;
-  do {
-    written = ::write(fd, whole.data(), whole.size());
-  } while (written < 0 && errno == EINTR);
-  const int writeErrno = errno;
-  const bool wholeLine = written == static_cast<ssize_t>(whole.size());
-  const bool synced = wholeLine && ::fsync(fd) == 0;
-  const int syncErrno = errno;
-  ::close(fd);
-  if (!wholeLine) {
-    error = written < 0 ? Format("cannot write \"%s\": %s", path.c_str(), std::strerror(writeErrno))
-                        : Format("wrote only part of a line to \"%s\"", path.c_str());
-    return 0;
-  }
-  if (!synced) {
-    error = Format("cannot flush \"%s\" to disk: %s", path.c_str(), std::strerror(syncErrno));
-    return 0;
-  }
-  return 1;
 }
 
 }  // namespace tolvik

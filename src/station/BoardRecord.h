@@ -71,10 +71,4 @@ std::string BoardLineJson(const BoardLine& board);
 // log is asked for).
 std::optional<std::string> BoardLogProblem(const std::string& path);
 
-// Adds `line` and a line end to the file at `path` with one write on a file opened
-// for appending (created when missing, never truncated), then flushes it to the
-// disk, so that processes writing side by side and a power cut leave whole lines
-// only. Returns 1, or 0 with `error` saying what failed.
-int AppendLineDurably(const std::string& path, const std::string& line, std::string& error);
-
 }  // namespace tolvik

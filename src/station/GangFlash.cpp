@@ -9,6 +9,7 @@
 #include "link/backends/HardwareDevices.h"
 #include "platform/Format.h"
 #include "platform/JsonLine.h"
+#include "platform/ProgramDirectory.h"
 #include "report/Terminal.h"
 #include "platform/Cp1252.h"
 #include "session/BaseOption.h"
@@ -25,10 +26,6 @@
 namespace tolvik {
 
 namespace {
-
-// The program a worker runs: this very file, even if it was replaced on the disk
-// since the station started.
-constexpr const char* kSelf = "/proc/self/exe";
 
 // Options a worker is not given: the station chooses its dongle and reads its
 // events. Those that take a value take the next argument unless written NAME=VALUE.
@@ -176,7 +173,9 @@ int RunGangFlash(const FlashOptions& o, const std::vector<std::string>& argument
     workers.push_back({serial, WorkerArguments(arguments, serial)});
   }
   StationSettings settings;
-  settings.program = kSelf;
+  // The program a worker runs: this very file, even if it was replaced on the disk
+  // since the station started.
+  settings.program = RunningProgramPath();
   settings.json = o.json;
   // Rows redrawn in place take cursor movements, which a dumb terminal lacks.
   settings.look.rowsInPlace = terminal.MovesCursor();

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <optional>
 
+#include "platform/DurableAppend.h"
 #include "platform/JsonLine.h"
 #include "platform/SignalRelay.h"
 #include "platform/StopRequest.h"

@@ -1,3 +1,4 @@
+// The terminal's width and its resizes on Linux: TIOCGWINSZ and SIGWINCH.
 #include "platform/TerminalSize.h"
 
 #include <signal.h>
