@@ -27,11 +27,10 @@ bool IsText(unsigned char c) { return IsBlank(c) || (c >= 0x20 && c < 0x7F); }
 
 // The line, from 1, of the first byte in the file's start that no text holds.
 uint32_t FirstLineNotText(const std::string& path) {
-  char head[kHeadBytes];
-  bool regular = false;
-  const size_t length = ReadFirmwareHead(path, head, kHeadBytes, regular);
+  std::string head;
+  ReadFirmwareHead(path, kHeadBytes, head);
   uint32_t line = 1;
-  for (size_t i = 0; i < length; ++i) {
+  for (size_t i = 0; i < head.size(); ++i) {
     const auto c = static_cast<unsigned char>(head[i]);
     if (!IsText(c)) break;
     if (c == '\n') ++line;
@@ -42,10 +41,10 @@ uint32_t FirstLineNotText(const std::string& path) {
 }  // namespace
 
 FirmwareFormat DetectFirmwareFormat(const std::string& path, bool binaryBaseGiven) {
-  char head[kHeadBytes];
-  bool regular = false;
-  const size_t length = ReadFirmwareHead(path, head, kHeadBytes, regular);
-  if (!regular) return FirmwareFormat::kIntelHex;
+  std::string text;
+  if (!ReadFirmwareHead(path, kHeadBytes, text)) return FirmwareFormat::kIntelHex;
+  const char* head = text.data();
+  const size_t length = text.size();
 
   if (length >= kElfMagicBytes && std::memcmp(head, kElfMagic, kElfMagicBytes) == 0) {
     return FirmwareFormat::kElf;

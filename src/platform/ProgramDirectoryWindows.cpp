@@ -28,19 +28,20 @@ std::wstring ModuleFileName() {
   }
 }
 
+// %APPDATA% as the environment says, as Windows programs take it (a user or a test
+// may point it elsewhere); the known folder when the variable is missing.
 std::wstring RoamingAppData() {
-  wchar_t* folder = nullptr;
   std::wstring path;
+  const DWORD length = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
+  if (length > 1) {
+    path.resize(length);
+    path.resize(GetEnvironmentVariableW(L"APPDATA", path.data(), length));
+  }
+  if (!path.empty()) return path;
+  wchar_t* folder = nullptr;
   if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &folder) == S_OK)
     path = folder;
   CoTaskMemFree(folder);
-  if (path.empty()) {
-    const DWORD length = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
-    if (length > 1) {
-      path.resize(length);
-      path.resize(GetEnvironmentVariableW(L"APPDATA", path.data(), length));
-    }
-  }
   return path;
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/Utf8Path.h"
 #include "support/ScratchPath.h"
 
 namespace tolvik::testing {
@@ -14,7 +15,7 @@ class ScratchDirectory {
   ScratchDirectory() : path_(MakeScratchDirectory()) {}
   ~ScratchDirectory() {
     std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    if (!path_.empty()) std::filesystem::remove_all(PathFromUtf8(path_), ignored);
   }
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
@@ -28,12 +29,12 @@ class ScratchDirectory {
 };
 
 inline std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  std::ofstream(PathFromUtf8(path), std::ios::binary) << bytes;
 }
 
 }  // namespace tolvik::testing
