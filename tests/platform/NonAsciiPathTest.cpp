@@ -8,7 +8,6 @@
 #include "platform/DurableAppend.h"
 #include "platform/RegularFile.h"
 #include "platform/SaveFile.h"
-#include "platform/Sha256.h"
 #include "platform/Utf8Path.h"
 
 namespace tolvik {
@@ -40,10 +39,8 @@ TEST(NonAsciiPathTest, EveryFileCallReachesTheSameFileByItsUtf8Name) {
 
   std::string error;
   ASSERT_EQ(AppendLineDurably(file, "de", error), 1) << error;
-  std::string digest;
-  ASSERT_EQ(FileSha256(file, digest), 1);
-  // SHA-256 of "abcde\n".
-  EXPECT_EQ(digest, "0283da60063abfb3a87f1aed845d17fe2d9ba8c780b478dc4ae048f5ee97a6d5");
+  EXPECT_EQ(ReadRegularFile(file, 10, bytes), FileReadResult::kRead);
+  EXPECT_EQ(bytes, "abcde\n");
 
   std::FILE* opened = OpenFileUtf8(file, "rb");
   ASSERT_NE(opened, nullptr);
