@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const uint8_t variant : {kI2cVariant, kLinVariant}) {
     fuzz::PrepareLoad(variant, 1, path);
     BeginHexLoad();
-    LoadElfFile(path);
+    if (LoadElfFile(path)) FinishHexLoad();
     if (!LastLoadFault().text.empty()) {
       fuzz::CheckNothingLoaded();
     } else if (projectState.hexByteCount > 0) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "image/FirmwareSnapshot.h"
-#include "session/BaseOption.h"
+#include "session/FirmwareArguments.h"
 #include "session/DongleSession.h"
 #include "session/ExitStatus.h"
 #include "session/FlashRun.h"
@@ -23,11 +23,11 @@ int RunBoardCommand(const FlashOptions& o, const TerminalTraits& terminal) {
   outcome.simulated = o.dongle.UsesSimulator();
   // The file is read once: its check, its download and its record all see the same
   // bytes, whatever happens to it on the disk meanwhile.
-  const FirmwareSnapshot snapshot(o.file);
-  outcome.fileSha256 = snapshot.Sha256();
-  // Settled before any dongle is opened: what kind of file FILE is and --base, and
-  // whether the board log can take the board's line.
-  std::optional<std::string> refusal = BaseOptionMismatch(o.file, o.flags.binaryBase);
+  const FirmwareSnapshot snapshot(FirmwarePaths(o.files));
+  outcome.fileSha256s = snapshot.Sha256s();
+  // Settled before any dongle is opened: what kind of file each FILE is and its
+  // --base, and whether the board log can take the board's line.
+  std::optional<std::string> refusal = BaseOptionsMismatch(o.files);
   if (!refusal) refusal = BoardLogProblem(o.logFile);
   if (refusal) {
     report->CommandError(*refusal);

@@ -5,7 +5,7 @@
 #include "cli/BoardCommand.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "session/BaseOption.h"
+#include "session/FirmwareArguments.h"
 #include "session/DongleSession.h"
 #include "platform/StationParent.h"
 #include "session/FlashRun.h"
@@ -23,10 +23,8 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
       "flash", "connect, then erase, program and verify the target's flash with FILE");
   auto o = std::make_shared<FlashOptions>();
   // Checked as `info` and `plan` check it, with the same messages.
-  command
-      ->add_option("FILE", o->file,
-                   "firmware: Intel HEX, ELF, S-records or (with --base) raw binary")
-      ->required();
+  AddFirmwareArguments(*command, o->firmware);
+  command->add_option(kStandardInputCopyOption, o->standardInputCopy)->group("");
   AddDongleOptions(*command, o->dongle, DongleOptionsFor::kStation);
   AddFlashFlags(*command, o->flags);
   command->get_option("--checksum")->each([o](const std::string&) { o->checksumGiven = true; });
@@ -48,7 +46,12 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
       "Several dongles (--serial repeated, --all, --sim-dongles N) are flashed at once, one\n"
       "worker process each, and end with a table; the status is then the highest of a\n"
       "board's.");
-  return [o, terminal, &arguments] {
+  return [o, command, terminal, &arguments] {
+    if (const auto problem =
+            SettleFirmwareFiles(*command, o->firmware, o->files, o->standardInputCopy)) {
+      std::cerr << "tolvik flash: " << *problem << std::endl;
+      return kExitUsage;
+    }
     // The word at offset 0x14 is a LIN matter: the I2C download never writes it.
     if (o->checksumGiven && o->dongle.Variant() != kLinVariant) {
       std::cerr << "tolvik: --checksum applies to the LIN variant only (--variant lin)"

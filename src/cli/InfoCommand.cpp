@@ -9,6 +9,7 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "image/FirmwareFormat.h"
+#include "image/LoadedFiles.h"
 #include "image/ImageChecksum.h"
 #include "image/Targets.h"
 #include "platform/Cp1252.h"
@@ -16,6 +17,7 @@
 #include "platform/JsonLine.h"
 #include "report/ConsoleView.h"
 #include "session/BaseOption.h"
+#include "session/FirmwareArguments.h"
 #include "session/DongleOptions.h"
 #include "session/FileLoad.h"
 #include "state/ProjectState.h"
@@ -29,12 +31,12 @@ constexpr int kExitNothingLoaded = kExitUsage;
 constexpr uint32_t kCalculatedChecksumSource = 0;
 
 struct InfoOptions {
-  std::string file;
+  FirmwareArguments firmware;
+  std::vector<FirmwarePart> files;
   std::string variant = "i2c";
   EnvironmentDefault variantFromEnvironment;
   bool smallFlash = false;
   bool json = false;
-  std::optional<uint32_t> binaryBase;
 };
 
 // The pages marked in the page map, in ascending order.
@@ -68,18 +70,47 @@ std::string MarkedPageRanges(const ProjectState& state) {
 // flash is addressed from 0, and a file linked at its bus address 0x80000 lands
 // there. A HEX file's base records are ignored to that end; the other forms may
 // address the flash or its bus window, and nothing else.
-std::string FileTypeLine(const InfoOptions& options, bool lin) {
-  const FirmwareFormat format = DetectFirmwareFormat(options.file, options.binaryBase.has_value());
-  std::string line = std::string("file type: ") + FirmwareFormatName(format);
-  if (format == FirmwareFormat::kBinary) line += Format(" at 0x%05X", *options.binaryBase);
+std::string FileTypeText(const FirmwarePart& file, bool lin) {
+  const FirmwareFormat format = DetectFirmwareFormat(file.path, file.base.has_value());
+  std::string text = FirmwareFormatName(format);
+  if (format == FirmwareFormat::kBinary) text += Format(" at 0x%05X", *file.base);
   if (!lin) {
-    line += format == FirmwareFormat::kIntelHex
+    text += format == FirmwareFormat::kIntelHex
                 ? std::string(", base records ignored")
                 : Format(", addresses 0x0000-0x%X or 0x%X-0x%X only", kI2cTarget.flashLast,
                          kI2cBusWindowFirst, kI2cBusWindowLast);
-    line += Format(" (I2C: 0x%X is flash offset 0)", kI2cBusWindowFirst);
   }
-  return line + '\n';
+  return text;
+}
+
+// One file: "file type: ..."; several: a line for each, "file NAME: ...".
+std::string FileTypeLines(const InfoOptions& options, bool lin) {
+  const std::string i2cNote =
+      lin ? std::string() : Format(" (I2C: 0x%X is flash offset 0)", kI2cBusWindowFirst);
+  if (options.files.size() == 1) {
+    return "file type: " + FileTypeText(options.files.front(), lin) + i2cNote + '\n';
+  }
+  std::string lines;
+  for (const FirmwarePart& file : options.files) {
+    lines += "file " + FirmwareFileName(file.path) + ": " + FileTypeText(file, lin) + '\n';
+  }
+  if (!lin) lines += Format("I2C: 0x%X is flash offset 0\n", kI2cBusWindowFirst);
+  return lines;
+}
+
+std::vector<JsonObject> FilesJson(const InfoOptions& options, bool withTypes) {
+  std::vector<JsonObject> files;
+  for (const FirmwarePart& part : options.files) {
+    JsonObject file;
+    file.Text("file", FirmwareFileName(part.path));
+    if (withTypes) {
+      file.Text("type",
+                FirmwareFormatName(DetectFirmwareFormat(part.path, part.base.has_value())));
+      if (part.base) file.Number("base", *part.base);
+    }
+    files.push_back(std::move(file));
+  }
+  return files;
 }
 
 uint32_t LittleEndianWord(const std::array<uint8_t, 4>& bytes) {
@@ -91,7 +122,7 @@ uint32_t LittleEndianWord(const std::array<uint8_t, 4>& bytes) {
 int RefusedJson(const InfoOptions& options, const std::vector<std::string>& messages,
                 const std::string& error) {
   std::cout << JsonObject()
-                   .Objects("files", {JsonObject().Text("file", options.file)})
+                   .Objects("files", FilesJson(options, /*withTypes=*/false))
                    .Text("variant", options.variant)
                    .Number("status", kExitNothingLoaded)
                    .Text("error", error)
@@ -103,12 +134,8 @@ int RefusedJson(const InfoOptions& options, const std::vector<std::string>& mess
 
 void PrintJson(const InfoOptions& options, bool lin, const std::vector<std::string>& messages) {
   ProjectState& state = projectState;
-  const FirmwareFormat format = DetectFirmwareFormat(options.file, options.binaryBase.has_value());
-  JsonObject file;
-  file.Text("file", options.file).Text("type", FirmwareFormatName(format));
-  if (options.binaryBase) file.Number("base", *options.binaryBase);
   JsonObject info;
-  info.Objects("files", {file})
+  info.Objects("files", FilesJson(options, /*withTypes=*/true))
       .Text("variant", options.variant)
       .Number("status", kExitOk)
       .Number("records", state.hexRecordCount)
@@ -148,7 +175,7 @@ int ShowInfo(const InfoOptions& options) {
     std::cerr << "tolvik info: " << problem << std::endl;
     return kExitUsage;
   }
-  if (const auto mismatch = BaseOptionMismatch(options.file, options.binaryBase)) {
+  if (const auto mismatch = BaseOptionsMismatch(options.files)) {
     complain(*mismatch);
     return options.json ? RefusedJson(options, messages, error) : kExitNothingLoaded;
   }
@@ -157,8 +184,7 @@ int ShowInfo(const InfoOptions& options) {
   ResetProjectState(state);
   WriteStartupDefaults(state, lin ? kLinVariant : kI2cVariant);
   if (options.smallFlash) state.largeFlash = 0;
-  state.hexFilePath = options.file;
-  state.binaryBase = options.binaryBase;
+  SetFirmwareFiles(state, options.files);
 
   const FileCheckOutput output{[&](const std::string& cp1252) { box(Cp1252ToUtf8(cp1252)); },
                                complain};
@@ -171,7 +197,7 @@ int ShowInfo(const InfoOptions& options) {
     return kExitOk;
   }
 
-  std::cout << FileTypeLine(options, lin) << "records: " << state.hexRecordCount << '\n'
+  std::cout << FileTypeLines(options, lin) << "records: " << state.hexRecordCount << '\n'
             << "bytes: " << state.hexByteCount << '\n'
             << Format("last address: 0x%05X\n", state.lastAddress)
             << "used pages: " << state.usedPageCount << '\n'
@@ -203,19 +229,21 @@ CommandAction AddInfoCommand(CLI::App& app) {
       "as `flash` would refuse it for the same target: it cannot be read, has a bad line\n"
       "(named by its number), holds no data, or lies outside the flash.");
   auto options = std::make_shared<InfoOptions>();
-  command
-      ->add_option("FILE", options->file,
-                   "firmware: Intel HEX, ELF, S-records or (with --base) raw binary")
-      ->required();
+  AddFirmwareArguments(*command, options->firmware);
   AddVariantOption(*command, options->variant, options->variantFromEnvironment);
   command->add_flag(
       "--small-flash", options->smallFlash,
       Format("LIN: the target is a 5510, whose download programs up to 0x%X (its flash "
              "window ends at 0x%X); without it a 5512, up to 0x%X",
              kLin5510Target.downloadLast, kLin5510Target.flashLast, kLin5512Target.downloadLast));
-  AddBaseOption(*command, options->binaryBase);
   command->add_flag("--json", options->json, "the figures as one JSON object on stdout");
-  return [options] { return ShowInfo(*options); };
+  return [options, command] {
+    if (const auto problem = SettleFirmwareFiles(*command, options->firmware, options->files)) {
+      std::cerr << "tolvik info: " << *problem << std::endl;
+      return kExitUsage;
+    }
+    return ShowInfo(*options);
+  };
 }
 
 }  // namespace tolvik

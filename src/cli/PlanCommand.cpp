@@ -12,7 +12,8 @@
 #include "platform/Format.h"
 #include "platform/JsonLine.h"
 #include "report/ConsoleView.h"
-#include "session/BaseOption.h"
+#include "image/LoadedFiles.h"
+#include "session/FirmwareArguments.h"
 #include "session/DongleOptions.h"
 #include "session/FileLoad.h"
 #include "session/FlashFlags.h"
@@ -25,7 +26,8 @@ namespace {
 constexpr double kSecondsPerMs = 0.001;
 
 struct PlanOptions {
-  std::string file;
+  FirmwareArguments firmware;
+  std::vector<FirmwarePart> files;
   std::string variant = "i2c";
   EnvironmentDefault variantFromEnvironment;
   FlashFlags flags;
@@ -60,7 +62,7 @@ std::string PhaseRow(const char* name, const PlannedPhase& p) {
 
 void PrintTable(const PlanOptions& o, const DownloadPlan& plan) {
   const ProjectState& s = projectState;
-  std::cout << "plan for " << o.file << ": " << (o.variant == "lin" ? "LIN" : "I2C") << ", "
+  std::cout << "plan for " << FirmwareFileNames(projectState) << ": " << (o.variant == "lin" ? "LIN" : "I2C") << ", "
             << s.hexByteCount << " bytes in " << s.hexRecordCount << " records, " << s.usedPageCount
             << " pages\n"
             << Format("%-14s %8s %10s %11s\n", "phase", "requests", "bytes", "time");
@@ -86,10 +88,19 @@ void PrintJson(const PlanOptions& o, const DownloadPlan& plan) {
   for (const PlannedPhase& p : plan.phases)
     phases.push_back(PlannedPhaseJson(p, PhaseName(p.phase)));
   const PlannedPhase total = plan.Total();
-  std::cout << JsonObject()
-                   .Text("event", "plan")
-                   .Text("file", o.file)
-                   .Text("variant", o.variant)
+  JsonObject event;
+  event.Text("event", "plan");
+  // One file: "file"; several: "file" null and "files", each named.
+  if (o.files.size() == 1) {
+    event.Text("file", FirmwareFileName(o.files.front().path));
+  } else {
+    std::vector<JsonObject> files;
+    for (const FirmwarePart& file : o.files) {
+      files.push_back(JsonObject().Text("file", FirmwareFileName(file.path)));
+    }
+    event.Null("file").Objects("files", files);
+  }
+  std::cout << event.Text("variant", o.variant)
                    .Number("bytes", s.hexByteCount)
                    .Number("records", s.hexRecordCount)
                    .Number("pages", s.usedPageCount)
@@ -111,7 +122,7 @@ int ShowPlan(const PlanOptions& o) {
     ShowError(o, problem);
     return Finish(o, kExitUsage);
   }
-  if (const auto mismatch = BaseOptionMismatch(o.file, o.flags.binaryBase)) {
+  if (const auto mismatch = BaseOptionsMismatch(o.files)) {
     ShowError(o, *mismatch);
     return Finish(o, kExitUsage);
   }
@@ -120,7 +131,7 @@ int ShowPlan(const PlanOptions& o) {
   ApplyFlashFlags(o.flags, s);
   // Start takes the flash size from the LIN target's model letter.
   if (lin) s.largeFlash = o.cpu == "5510" ? 0 : 1;
-  s.hexFilePath = o.file;
+  SetFirmwareFiles(s, o.files);
 
   const FileCheckOutput output{[&o](const std::string& text) { ShowBox(o, text); },
                                [&o](const std::string& utf8) { ShowError(o, utf8); }};
@@ -152,10 +163,7 @@ CommandAction AddPlanCommand(CLI::App& app) {
       "target: it cannot be read, has a bad line (named by its number), holds no data,\n"
       "or lies outside the flash.");
   auto o = std::make_shared<PlanOptions>();
-  command
-      ->add_option("FILE", o->file,
-                   "firmware: Intel HEX, ELF, S-records or (with --base) raw binary")
-      ->required();
+  AddFirmwareArguments(*command, o->firmware);
   AddVariantOption(*command, o->variant, o->variantFromEnvironment)
       ->description("bus to the target: i2c (DORMEX) or lin (VELKAN)");
   AddFlashFlags(*command, o->flags);
@@ -163,7 +171,13 @@ CommandAction AddPlanCommand(CLI::App& app) {
       ->check(CLI::IsMember({"5510", "5512"}))
       ->capture_default_str();
   command->add_flag("--json", o->json, "the plan as one JSON object a line on stdout");
-  return [o] { return ShowPlan(*o); };
+  return [o, command] {
+    if (const auto problem = SettleFirmwareFiles(*command, o->firmware, o->files)) {
+      ShowError(*o, *problem);
+      return Finish(*o, kExitUsage);
+    }
+    return ShowPlan(*o);
+  };
 }
 
 }  // namespace tolvik

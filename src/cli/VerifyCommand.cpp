@@ -7,7 +7,7 @@
 #include "cli/BoardCommand.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
-#include "session/BaseOption.h"
+#include "session/FirmwareArguments.h"
 #include "session/FlashOptions.h"
 #include "state/ProjectState.h"
 
@@ -18,17 +18,13 @@ CommandAction AddVerifyCommand(CLI::App& app, const TerminalTraits& terminal) {
       "verify", "connect, then compare the target's flash with FILE; nothing is erased or written");
   auto o = std::make_shared<FlashOptions>();
   o->command = BoardCommand::kVerify;
-  command
-      ->add_option("FILE", o->file,
-                   "firmware: Intel HEX, ELF, S-records or (with --base) raw binary")
-      ->required();
+  AddFirmwareArguments(*command, o->firmware);
   AddDongleOptions(*command, o->dongle);
   AddChecksumOption(*command, o->flags)
       ->description(
           "LIN: the word the target should hold at image offset 0x14, as flash wrote it: "
           "calculated, development or file")
       ->each([o](const std::string&) { o->checksumGiven = true; });
-  AddBaseOption(*command, o->flags.binaryBase);
   command->add_flag("--json", o->json,
                     "one JSON object a line on stdout for each log line, message, progress "
                     "step and the result; nothing else on stdout");
@@ -42,7 +38,11 @@ CommandAction AddVerifyCommand(CLI::App& app, const TerminalTraits& terminal) {
       "Exit status: 0 the board holds FILE; 1 it differs, or the verify failed;\n"
       "2 the command line is wrong, or FILE is refused as `flash` would refuse it;\n"
       "3 no dongle or target answered; 130 or 143 stopped by Ctrl-C or SIGTERM.");
-  return [o, terminal] {
+  return [o, command, terminal] {
+    if (const auto problem = SettleFirmwareFiles(*command, o->firmware, o->files)) {
+      std::cerr << "tolvik verify: " << *problem << std::endl;
+      return kExitUsage;
+    }
     // The word at offset 0x14 is a LIN matter: the I2C download never writes it.
     if (o->checksumGiven && o->dongle.Variant() != kLinVariant) {
       std::cerr << "tolvik verify: --checksum applies to the LIN variant only (--variant lin)"

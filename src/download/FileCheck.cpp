@@ -6,6 +6,7 @@
 #include "image/HexReader.h"
 #include "image/ImageChecksum.h"
 #include "image/LoadFault.h"
+#include "image/LoadedFiles.h"
 #include "image/RecordTable.h"
 #include "image/Targets.h"
 #include "platform/Format.h"
@@ -24,20 +25,28 @@ bool ExceedsFlash(uint8_t variant) {
   return s.lastAddress > TargetOf(variant, s.largeFlash).downloadLast;
 }
 
-// True when some record of the loaded table satisfies `test` with its address.
+// The first record of the loaded table that satisfies `test` with its first and
+// last address: its slot.
 template <typename Test>
-bool AnyRecord(Test test) {
+std::optional<uint32_t> FirstRecord(Test test) {
   const ProjectState& s = projectState;
   for (uint32_t slot = 0; slot < s.hexRecordCount; ++slot) {
     const HexRecord& record = s.HexRecordTable[slot];
-    if (record.valid == 1 && test(record.Address())) return true;
+    if (record.valid == 1 && test(record.Address(), record.Address() + record.length - 1)) {
+      return slot;
+    }
   }
-  return false;
+  return std::nullopt;
 }
 
-FileVerdict Refuse(const char* text, bool noData = false) {
-  RefuseLoad(text);
-  return FileVerdict{false, text, 0, noData};
+// A refusal of the image as a whole (`slot` empty), or of the file whose record
+// fills `slot`; one file is named in either case.
+FileVerdict Refuse(const char* text, std::optional<uint32_t> slot, bool noData = false) {
+  const std::string file = slot || LoadedFileCount() == 1
+                               ? LoadedFilePath(slot ? SlotFileIndex(*slot) : 0)
+                               : std::string();
+  RefuseLoadOf(file, text);
+  return FileVerdict{false, text, 0, noData, file, std::nullopt};
 }
 
 }  // namespace
@@ -50,20 +59,26 @@ FileVerdict LoadFileForDownload(uint8_t variant) {
     BuildFlashImage();
   }
   if (const LoadFault& fault = LastLoadFault(); !fault.text.empty()) {
-    return FileVerdict{false, fault.text, fault.line, false};
+    return FileVerdict{false, fault.text, fault.line, false, fault.file, fault.conflict};
   }
-  if (projectState.hexByteCount == 0) return Refuse(kTextNoDataRecords, true);
+  if (projectState.hexByteCount == 0) return Refuse(kTextNoDataRecords, std::nullopt, true);
   // Below 0x80000 the page index would wrap onto pages of the window.
-  if (lin && AnyRecord([](uint32_t a) { return a < kLinFlashBase; })) {
-    return Refuse(kTextBelowLinFlash);
+  if (lin) {
+    if (const auto below = FirstRecord([](uint32_t first, uint32_t) { return first < kLinFlashBase; })) {
+      return Refuse(kTextBelowLinFlash, below);
+    }
   }
-  if (ExceedsFlash(variant)) return Refuse(kTextAddressRangeExceeded);
+  if (ExceedsFlash(variant)) {
+    const uint32_t last = TargetOf(variant, projectState.largeFlash).downloadLast;
+    return Refuse(kTextAddressRangeExceeded,
+                  FirstRecord([last](uint32_t, uint32_t end) { return end > last; }));
+  }
   // The word at 0x80014 is always written; without page 0 in the file that page is
   // never erased, and the word would be programmed over whatever it holds.
-  if (lin && !AnyRecord([](uint32_t a) { return a < kLinPageZeroEnd; })) {
-    return Refuse(kTextNoPageZero);
+  if (lin && !FirstRecord([](uint32_t first, uint32_t) { return first < kLinPageZeroEnd; })) {
+    return Refuse(kTextNoPageZero, std::nullopt);
   }
-  return FileVerdict{true, "", 0, false};
+  return FileVerdict{true, "", 0, false, "", std::nullopt};
 }
 
 void LogRefusedFile(DialogView& view, const FileVerdict& verdict) {

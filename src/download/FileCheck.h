@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "image/LoadFault.h"
 
 namespace tolvik {
 
@@ -25,6 +28,11 @@ struct FileVerdict {
   uint32_t line = 0;
   // Refused because the file holds no data records at all.
   bool noData = false;
+  // The file at fault, as given; empty when the files of a download are refused
+  // together (no data in any, no page 0 in any).
+  std::string file;
+  // Set when a file gives an address other bytes than an earlier file did.
+  std::optional<FileConflict> conflict;
 };
 
 // The one check of a firmware file before a download asks the dongle for anything,
@@ -36,7 +44,9 @@ struct FileVerdict {
 // download accepts for the target in `projectState` (I2C 0xF7FF; LIN 0x877FF or
 // 0x977FF by `largeFlash`); for LIN, a file without data in page 0, where the
 // checksum word is written. Each refusal shows one box and leaves a table that
-// describes no file (`hexByteCount` 0).
+// describes no file (`hexByteCount` 0). With several files (`moreFirmwareFiles`)
+// each is read and judged alone by its reader, then the image they make together
+// is judged as one file's would be.
 FileVerdict LoadFileForDownload(uint8_t variant);
 
 // The log line of a Flash whose file was refused: nothing was erased or written.

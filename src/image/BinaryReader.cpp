@@ -13,11 +13,10 @@ constexpr size_t kMostTableBytes = (kHexRecordSlots - 1) * kHexRecordDataBytes;
 
 }  // namespace
 
-void LoadBinaryFile(const std::string& path, uint32_t base) {
+int LoadBinaryFile(const std::string& path, uint32_t base) {
   std::string bytes;
-  if (!ReadFirmwareFile(path, kMostTableBytes, bytes)) return;
-  if (!StoreImageBytes(base, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) return;
-  FinishHexLoad();
+  if (!ReadFirmwareFile(path, kMostTableBytes, bytes)) return 0;
+  return StoreImageBytes(base, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 }  // namespace tolvik

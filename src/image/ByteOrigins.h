@@ -5,10 +5,12 @@
 
 namespace tolvik {
 
-// Which line of the firmware file gave each byte loaded so far. Two records that
+// Which file and line gave each byte loaded so far. Two records that
 // give one address different bytes cannot both reach the flash: programming would
 // leave the AND of the two, and the verify would fail with the board half written.
-// Records that repeat the same bytes agree and are welcome.
+// Records that repeat the same bytes agree and are welcome, also when they come from
+// two files of one download (a boot loader and an application that both carry a
+// shared table).
 class ByteOrigins {
  public:
   ByteOrigins();
@@ -20,13 +22,16 @@ class ByteOrigins {
   void Clear();
 
   // Notes the `count` bytes at `address` (below 16 MB, the reach of a slot address)
-  // as given by `line` (0 when the file has no lines). False, noting nothing more,
-  // when one of them already has another value: DisagreeingAddress and EarlierLine
-  // then say where, and which line gave the other value.
-  bool Claim(uint32_t address, const uint8_t* data, uint32_t count, uint32_t line);
+  // as given by `line` (0 when the file has no lines) of file `file` (LoadedFiles).
+  // False, noting nothing more, when one of them already has another value:
+  // DisagreeingAddress, EarlierLine and EarlierFile then say where, and which line
+  // of which file gave the other value.
+  bool Claim(uint32_t address, const uint8_t* data, uint32_t count, uint32_t line,
+             uint32_t file = 0);
 
   uint32_t DisagreeingAddress() const { return disagreeingAddress_; }
   uint32_t EarlierLine() const { return earlierLine_; }
+  uint32_t EarlierFile() const { return earlierFile_; }
 
  private:
   // 64 KiB of the address space; filled only where the file has data.
@@ -37,6 +42,7 @@ class ByteOrigins {
   std::array<std::unique_ptr<Block>, kBlocks> blocks_;
   uint32_t disagreeingAddress_ = 0;
   uint32_t earlierLine_ = 0;
+  uint32_t earlierFile_ = 0;
 };
 
 }  // namespace tolvik

@@ -35,22 +35,22 @@ const char* RefusalText(ElfReadResult result) {
 
 }  // namespace
 
-void LoadElfFile(const std::string& path) {
+int LoadElfFile(const std::string& path) {
   std::string file;
-  if (!ReadFirmwareFile(path, kMaxElfFileBytes, file, kTextTooLarge)) return;
+  if (!ReadFirmwareFile(path, kMaxElfFileBytes, file, kTextTooLarge)) return 0;
   const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
   std::vector<ElfSegment> segments;
   const ElfReadResult result = ReadElfSegments(bytes, file.size(), segments);
   if (result != ElfReadResult::kRead) {
     RefuseLoad(RefusalText(result));
-    return;
+    return 0;
   }
   for (const ElfSegment& segment : segments) {
     if (!StoreImageBytes(segment.physicalAddress, bytes + segment.fileOffset, segment.byteCount)) {
-      return;
+      return 0;
     }
   }
-  FinishHexLoad();
+  return 1;
 }
 
 }  // namespace tolvik

@@ -14,7 +14,8 @@ inline constexpr size_t kMaxElfFileBytes = 256 * 1024 * 1024;
 // which is where the linker placed them in flash even when they run from RAM.
 // Memory the segment only reserves (.bss) is not flashed. Refused with a box, the
 // table left empty: another class or machine, no loadable data, a segment whose
-// bytes lie outside the file.
-void LoadElfFile(const std::string& path);
+// bytes lie outside the file. Returns 1 when every segment was stored; the caller
+// ends the load (FinishHexLoad).
+int LoadElfFile(const std::string& path);
 
 }  // namespace tolvik

@@ -5,6 +5,7 @@
 #include "image/BinaryReader.h"
 #include "image/ElfReader.h"
 #include "image/FirmwareFile.h"
+#include "image/HexReader.h"
 #include "image/LoadFault.h"
 #include "image/SRecordReader.h"
 #include "state/ProjectState.h"
@@ -77,26 +78,20 @@ const char* FirmwareFormatName(FirmwareFormat format) {
   return "";
 }
 
-int LoadFirmwareOfOtherFormat() {
-  const ProjectState& state = projectState;
-  const std::string& path = state.hexFilePath;
-  switch (DetectFirmwareFormat(path, state.binaryBase.has_value())) {
+int LoadFirmwarePart(const FirmwarePart& file) {
+  const std::string& path = file.path;
+  switch (DetectFirmwareFormat(path, file.base.has_value())) {
     case FirmwareFormat::kIntelHex:
-      return 0;
+      return LoadHexRecords(path);
     case FirmwareFormat::kElf:
-      LoadElfFile(path);
-      return 1;
+      return LoadElfFile(path);
     case FirmwareFormat::kSRecord:
-      LoadSRecordFile(path);
-      return 1;
+      return LoadSRecordFile(path);
     case FirmwareFormat::kBinary:
-      if (state.binaryBase) {
-        LoadBinaryFile(path, *state.binaryBase);
-      } else {
-        // Often a firmware file damaged in a copy: the line shows where.
-        RefuseLoad(kTextNotFirmware, FirstLineNotText(path));
-      }
-      return 1;
+      if (file.base) return LoadBinaryFile(path, *file.base);
+      // Often a firmware file damaged in a copy: the line shows where.
+      RefuseLoad(kTextNotFirmware, FirstLineNotText(path));
+      return 0;
   }
   return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "state/ProjectState.h"
+
 namespace tolvik {
 
 // The forms a firmware file comes in. Each has a reader of its own, and every
@@ -24,10 +26,9 @@ inline constexpr const char* kTextNotFirmware =
 // "Intel HEX", "ELF", "S-records", "raw binary".
 const char* FirmwareFormatName(FirmwareFormat format);
 
-// The load's one turn towards the other readers: loads `projectState.hexFilePath`
-// with the reader its content calls for and returns 1, or returns 0, reading
-// nothing, when the file is for the HEX reader. A binary without a load address
-// (`binaryBase`) is refused.
-int LoadFirmwareOfOtherFormat();
+// Loads one file of a download into the load under way with the reader its
+// content calls for; 1 when its data were stored, 0 when it was refused. A binary
+// without a load address (`base`) is refused.
+int LoadFirmwarePart(const FirmwarePart& file);
 
 }  // namespace tolvik

@@ -1,10 +1,12 @@
 #include "image/HexReader.h"
 
 #include <string>
+#include <vector>
 
 #include "image/FirmwareFile.h"
 #include "image/FirmwareFormat.h"
 #include "image/LoadFault.h"
+#include "image/LoadedFiles.h"
 #include "image/RecordTable.h"
 #include "state/ProjectState.h"
 
@@ -144,17 +146,9 @@ HexLineResult ParseHexLine(std::string_view line, uint32_t& address, uint32_t& c
   return HexLineResult::kGood;
 }
 
-void LoadHexFile() {
-  ProjectState& state = projectState;
-  // Every file is placed by its own base records only, never by an earlier file's.
-  state.segmentBase = 0;
-  BeginHexLoad();
-  // ELF, S-record and raw binary files have readers of their own.
-  if (LoadFirmwareOfOtherFormat()) return;
-
+int LoadHexRecords(const std::string& path) {
   std::string text;
-  if (!ReadFirmwareFile(state.hexFilePath, kMaxHexFileBytes, text)) return;
-
+  if (!ReadFirmwareFile(path, kMaxHexFileBytes, text)) return 0;
   LineSplitter lines(text);
   std::string_view line;
   uint32_t lineNumber = 0;
@@ -169,7 +163,7 @@ void LoadHexFile() {
     // downloaded, and the board would hold less than the file.
     if (ended) {
       RefuseLoad(kTextAfterEndRecord, lineNumber);
-      return;
+      return 0;
     }
     uint32_t address = 0;
     uint32_t count = 0;
@@ -181,24 +175,41 @@ void LoadHexFile() {
         continue;
       case HexLineResult::kInvalid:
         RefuseLoad(kTextInvalidLine, lineNumber);
-        return;
+        return 0;
       case HexLineResult::kChecksumFailure:
         // Downloading the rest without this line would leave the flash without it,
         // and the verify, which checks against the same table, would not notice.
         RefuseLoad(kTextChecksumFailure, lineNumber);
-        return;
+        return 0;
     }
     if (count == 0) {
       MarkSlotEmpty();
       continue;
     }
-    if (!StoreRecordOfLine(address, count, data, lineNumber)) return;
+    if (!StoreRecordOfLine(address, count, data, lineNumber)) return 0;
   }
   // Only the end record tells a whole file from one that was cut short in a copy;
   // a file with no records at all is refused for holding no data.
   if (!ended && lastFilledLine != 0) {
     RefuseLoad(kTextNoEndRecord, lastFilledLine);
-    return;
+    return 0;
+  }
+  return 1;
+}
+
+void LoadHexFile() {
+  ProjectState& state = projectState;
+  BeginHexLoad();
+  // The files of a download go into one image one after another, each read as its
+  // own form and judged alone by its reader; bytes two files give alike are welcome,
+  // bytes they disagree on refuse the load (ByteOrigins).
+  std::vector<FirmwarePart> files{{state.hexFilePath, state.binaryBase}};
+  files.insert(files.end(), state.moreFirmwareFiles.begin(), state.moreFirmwareFiles.end());
+  for (const FirmwarePart& file : files) {
+    BeginLoadedFile(file.path);
+    // Every file is placed by its own base records only, never by an earlier file's.
+    state.segmentBase = 0;
+    if (!LoadFirmwarePart(file)) return;
   }
   FinishHexLoad();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tolvik {
@@ -26,14 +27,19 @@ inline constexpr const char* kTextNotRegularFile =
     "HEX-File is not a regular file (a directory, device or pipe) \n please choose the HEX-File "
     "itself";
 
-// Reads `projectState.hexFilePath` into the record table; the outcome lies in
+// Reads `projectState.hexFilePath` (with `binaryBase`), then each of
+// `moreFirmwareFiles`, into the record table as one image; the outcome lies in
 // `projectState` (table, page map, counts, lastAddress, segmentBase). A load that
 // cannot be used leaves `hexByteCount` at 0, has said why in a message box and keeps
 // the reason, with the line at fault, in LastLoadFault(). The first line that is not
 // a readable record, or whose checksum does not add up, refuses the whole file, as
 // do a record after the end record, a file without an end record, and two records
-// that give one address different bytes.
+// that give one address different bytes, within a file or across two.
 void LoadHexFile();
+
+// Reads the records of the Intel HEX file at `path` into the load under way; 1 when
+// all were stored, 0 when the file was refused (box shown, reason kept).
+int LoadHexRecords(const std::string& path);
 
 enum class HexLineResult {
   kGood,             // a readable record with a correct checksum

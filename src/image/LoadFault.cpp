@@ -1,5 +1,8 @@
 #include "image/LoadFault.h"
 
+#include <utility>
+
+#include "image/LoadedFiles.h"
 #include "image/RecordTable.h"
 #include "platform/MessageBox.h"
 
@@ -13,14 +16,25 @@ LoadFault lastFault;
 const LoadFault& LastLoadFault() { return lastFault; }
 
 void RefuseLoad(const std::string& text, uint32_t line) {
+  RefuseLoadOf(CurrentFilePath(), text, line);
+}
+
+void RefuseLoadOf(const std::string& file, const std::string& text, uint32_t line) {
+  // Copied first: abandoning the load forgets its files.
+  LoadFault fault{text, line, file, std::nullopt};
   ShowMessageBox(text);
   AbandonHexLoad();
-  lastFault = LoadFault{text, line};
+  lastFault = std::move(fault);
+}
+
+void RefuseConflictingLoad(const std::string& text, uint32_t line, FileConflict conflict) {
+  RefuseLoad(text, line);
+  lastFault.conflict = std::move(conflict);
 }
 
 void FailLoad(const std::string& text) {
   ShowMessageBox(text);
-  lastFault = LoadFault{text, 0};
+  lastFault = LoadFault{text, 0, CurrentFilePath(), std::nullopt};
 }
 
 void ClearLoadFault() { lastFault = LoadFault{}; }

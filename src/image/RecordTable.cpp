@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/ByteOrigins.h"
+#include "image/LoadedFiles.h"
 #include "image/LoadFault.h"
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
@@ -25,6 +26,8 @@ struct LoadCursor {
 };
 LoadCursor cursor;
 ByteOrigins origins;
+// The file (LoadedFiles) each slot's record came from.
+std::array<uint16_t, kHexRecordSlots> slotFile{};
 
 bool IsLin() { return projectState.linVariant != kI2cVariant; }
 
@@ -41,6 +44,7 @@ void FillSlot(size_t slot, uint32_t address, uint32_t count, const uint8_t* data
   record.length = static_cast<uint8_t>(count);
   record.SetAddress(address);
   std::memcpy(record.data, data, count);
+  slotFile[slot] = static_cast<uint16_t>(CurrentFileIndex());
 }
 
 void WriteTerminator(size_t slot) {
@@ -65,6 +69,7 @@ void BeginHexLoad() {
   projectState.hexByteCount = 0;
   cursor = LoadCursor{};
   origins.Clear();
+  ForgetLoadedFiles();
 }
 
 StoreResult StoreHexRecord(uint32_t address, uint32_t count, const uint8_t* data, uint32_t line) {
@@ -78,7 +83,9 @@ StoreResult StoreHexRecord(uint32_t address, uint32_t count, const uint8_t* data
   const uint32_t firstPart = straddles ? kLinBlockBoundary - address : count;
   const size_t slotsNeeded = SlotsFor(firstPart) + SlotsFor(count - firstPart);
   if (cursor.slot + slotsNeeded > kUsableRecordSlots) return StoreResult::kTableFull;
-  if (!origins.Claim(address, data, count, line)) return StoreResult::kDisagrees;
+  if (!origins.Claim(address, data, count, line, CurrentFileIndex())) {
+    return StoreResult::kDisagrees;
+  }
 
   if (straddles) ShowMessageBox("Correct HEX-File for Blockmapping");
   for (uint32_t offset = 0; offset < count;) {
@@ -109,6 +116,16 @@ int StoreRecordOfLine(uint32_t address, uint32_t count, const uint8_t* data, uin
       RefuseLoad(kTextBeyondAddressField, line);
       return 0;
     case StoreResult::kDisagrees:
+      if (origins.EarlierFile() != CurrentFileIndex()) {
+        RefuseConflictingLoad(
+            Format("Two files give different bytes for address 0x%05X \n Download aborted, "
+                   "please check the files",
+                   origins.DisagreeingAddress()),
+            line,
+            FileConflict{LoadedFilePath(origins.EarlierFile()), origins.EarlierLine(),
+                         origins.DisagreeingAddress()});
+        return 0;
+      }
       RefuseLoad(DisagreementText(origins.EarlierLine(), line, origins.DisagreeingAddress()), line);
       return 0;
   }
@@ -123,6 +140,8 @@ std::string DisagreementText(uint32_t earlierLine, uint32_t line, uint32_t addre
                    "file",
                    address);
 }
+
+uint32_t SlotFileIndex(size_t slot) { return slot < slotFile.size() ? slotFile[slot] : 0; }
 
 void MarkSlotEmpty() { projectState.HexRecordTable[cursor.slot].valid = 0; }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,8 @@ int StoreRecordOfLine(uint32_t address, uint32_t count, const uint8_t* data, uin
 // The box for two records that give `address` different bytes: lines `earlierLine`
 // and `line`, or, when the file has no lines (0), two parts of it.
 std::string DisagreementText(uint32_t earlierLine, uint32_t line, uint32_t address);
+// The file (LoadedFiles) whose record fills `slot` of the loaded table.
+uint32_t SlotFileIndex(size_t slot);
 void MarkSlotEmpty();
 void FinishHexLoad();
 // A refused load: the table, page map and summary describe no file at all.

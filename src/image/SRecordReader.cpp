@@ -142,9 +142,9 @@ bool ParseRecord(std::string_view line, Record& record) {
 
 }  // namespace
 
-void LoadSRecordFile(const std::string& path) {
+int LoadSRecordFile(const std::string& path) {
   std::string text;
-  if (!ReadFirmwareFile(path, kMaxFileBytes, text)) return;
+  if (!ReadFirmwareFile(path, kMaxFileBytes, text)) return 0;
   LineReader reader(text);
   std::string_view line;
   uint32_t lineNumber = 0;
@@ -159,19 +159,19 @@ void LoadSRecordFile(const std::string& path) {
     // Two files pasted into one: the second would never be flashed.
     if (ended) {
       RefuseLoad(kTextAfterTermination, lineNumber);
-      return;
+      return 0;
     }
     if (!ParseRecord(line, record)) {
       RefuseLoad(kTextInvalidSRecordLine, lineNumber);
-      return;
+      return 0;
     }
     if (!record.checksumGood) {
       RefuseLoad(kTextChecksumFailure, lineNumber);
-      return;
+      return 0;
     }
     if (record.type.kind == Kind::kHeader && !first) {
       RefuseLoad(kTextHeaderNotFirst, lineNumber);
-      return;
+      return 0;
     }
     if (record.type.kind == Kind::kEnd) {
       ended = true;
@@ -179,18 +179,18 @@ void LoadSRecordFile(const std::string& path) {
     }
     if (record.type.kind == Kind::kCount && record.address != dataRecords) {
       RefuseLoad(kTextCountMismatch, lineNumber);
-      return;
+      return 0;
     }
     if (record.type.kind != Kind::kData) continue;
     ++dataRecords;
-    if (!StoreImageBytes(record.address, record.Data(), record.dataBytes, lineNumber)) return;
+    if (!StoreImageBytes(record.address, record.Data(), record.dataBytes, lineNumber)) return 0;
   }
   // Only the termination record tells a whole file from one cut short in a copy.
   if (!ended) {
     RefuseLoad(kTextNoTermination, lastFilledLine);
-    return;
+    return 0;
   }
-  FinishHexLoad();
+  return 1;
 }
 
 }  // namespace tolvik

@@ -9,7 +9,8 @@ namespace tolvik {
 // the file and must be its last record. As strict as the HEX reader: every
 // record's checksum is checked, one record per line, and the first line that is
 // not a good record stops the load with a box, as does a file without its
-// termination record.
-void LoadSRecordFile(const std::string& path);
+// termination record. Returns 1 when every record was stored; the caller ends the
+// load (FinishHexLoad).
+int LoadSRecordFile(const std::string& path);
 
 }  // namespace tolvik

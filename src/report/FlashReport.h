@@ -52,9 +52,10 @@ struct FlashOutcome {
   // Why the command failed, in plain words (UTF-8), when it did: the reason it has
   // said on standard error, for the JSON result and the board log.
   std::string reason;
-  // The SHA-256 of the file's bytes as the command read them for this board, the
-  // bytes the download sent; none when the file could not be read.
-  std::optional<std::string> fileSha256;
+  // The SHA-256 of each file's bytes as the command read them for this board, the
+  // bytes the download sent, in the order of the files; none for a file that could
+  // not be read.
+  std::vector<std::optional<std::string>> fileSha256s;
   // `verify` found the board different from the file.
   std::optional<FlashDifference> difference;
   // The download went well, but a file the options asked for (--trace,

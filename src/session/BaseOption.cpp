@@ -1,15 +1,15 @@
 #include "session/BaseOption.h"
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
 #include "image/FirmwareFormat.h"
+#include "image/FirmwareSnapshot.h"
+#include "image/LoadedFiles.h"
 #include "platform/Utf8Path.h"
 
 namespace tolvik {
-namespace {
 
 std::optional<uint32_t> ParseAddress(const std::string& text) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -22,29 +22,17 @@ std::optional<uint32_t> ParseAddress(const std::string& text) {
   return static_cast<uint32_t>(value);
 }
 
-}  // namespace
-
-void AddBaseOption(CLI::App& command, std::optional<uint32_t>& base) {
-  command
-      .add_option_function<std::string>(
-          "--base",
-          [&base](const std::string& text) {
-            base = ParseAddress(text);
-            if (!base) throw CLI::ValidationError("--base", "not an address: " + text);
-          },
-          "FILE is a raw binary that begins at ADDRESS (0x80000 or 524288); required for one")
-      ->type_name("ADDRESS");
-}
-
 std::optional<std::string> BaseOptionMismatch(const std::string& file,
                                               const std::optional<uint32_t>& base) {
   // A file that cannot be read is the load's to report.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(PathFromUtf8(file), error)) return {};
+  if (!HeldFirmwareBytes(file) && !std::filesystem::is_regular_file(PathFromUtf8(file), error)) {
+    return {};
+  }
   // A binary without one is the load's to refuse, at the line that is not text.
   const FirmwareFormat format = DetectFirmwareFormat(file, base.has_value());
   if (format != FirmwareFormat::kBinary && base) {
-    return std::string("--base is for a raw binary, and ") + file + " is " +
+    return std::string("--base is for a raw binary, and ") + FirmwareFileName(file) + " is " +
            FirmwareFormatName(format) + ", which carries its own addresses";
   }
   return {};

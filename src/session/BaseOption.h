@@ -3,17 +3,13 @@
 #include <optional>
 #include <string>
 
-namespace CLI {
-class App;
-}
-
 namespace tolvik {
 
-// `--base ADDRESS` of info, plan and flash: where a raw binary file begins. Hex
-// with "0x", else decimal.
-void AddBaseOption(CLI::App& command, std::optional<uint32_t>& base);
+// The ADDRESS of `--base ADDRESS`, where a raw binary file begins: hex with "0x",
+// else decimal; nothing when it is no address of 32 bits.
+std::optional<uint32_t> ParseAddress(const std::string& text);
 
-// What is wrong with FILE and --base together, for stderr; nothing when they fit.
+// What is wrong with FILE and its --base together, for stderr; nothing when they fit.
 // The option is refused for a file that carries its own addresses (ELF, S-records,
 // Intel HEX), so that it never silently means nothing. A raw binary without it is
 // refused by the load, as the windows refuse it.

@@ -5,6 +5,8 @@
 
 namespace tolvik {
 
+class ProjectState;
+
 // Where the check of a file reports: message boxes as the core raised them
 // (Windows-1252), and the command's own words (UTF-8).
 struct FileCheckOutput {
@@ -17,10 +19,17 @@ struct FileCheckOutput {
 // options already in `projectState`, and judges it as the download does. A refused
 // file is reported through `output`: the boxes of the load before the refusal, then
 // the refusal with the file and, when a line is at fault, its number ("FILE: TEXT",
-// "FILE:LINE: TEXT"); a file without data as "no data records in FILE". Boxes of an accepted file
+// "FILE:LINE: TEXT"); a file without data as "no data records in FILE". With several
+// files the one at fault is named, and a file that gives an address other bytes
+// than an earlier one names both ("app.hex:3: gives address 0x00100 other bytes
+// than boot.hex:12"). Boxes of an accepted file
 // (warnings such as the block mapping) are reported only when `showBoxesOfAcceptedFile`; the
 // download's own load repeats them. Returns true when the file may be downloaded.
 bool CheckFileBeforeDownload(uint8_t variant, const FileCheckOutput& output,
                              bool showBoxesOfAcceptedFile);
+
+// The files of the download in `state`, as messages name them: "boot.hex, app.hex";
+// standard input as "<stdin>".
+std::string FirmwareFileNames(const ProjectState& state);
 
 }  // namespace tolvik

@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 
-#include "session/BaseOption.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -26,7 +25,6 @@ void AddFlashFlags(CLI::App& command, FlashFlags& flags) {
   command.add_flag("--no-verify", flags.noVerify, "do not verify");
   AddChecksumOption(command, flags);
   command.add_flag("--run", flags.run, "start the program after a successful download");
-  AddBaseOption(command, flags.binaryBase);
 }
 
 void ApplyFlashFlags(const FlashFlags& flags, ProjectState& state) {
@@ -34,7 +32,6 @@ void ApplyFlashFlags(const FlashFlags& flags, ProjectState& state) {
   state.programEnabled = flags.noProgram ? 0 : 1;
   state.verifyEnabled = flags.noVerify ? 0 : 1;
   state.checksumSource = flags.checksumSource;
-  state.binaryBase = flags.binaryBase;
 }
 
 }  // namespace tolvik

@@ -18,7 +18,6 @@ struct FlashFlags {
   bool noVerify = false;
   uint32_t checksumSource = 0;  // 0 calculated, 1 development, 2 the file's own
   bool run = false;
-  std::optional<uint32_t> binaryBase;  // --base: where a raw binary FILE begins
 };
 
 void AddFlashFlags(CLI::App& command, FlashFlags& flags);

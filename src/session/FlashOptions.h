@@ -3,6 +3,7 @@
 
 #include "report/FlashReport.h"
 #include "session/DongleOptions.h"
+#include "session/FirmwareArguments.h"
 #include "session/FlashFlags.h"
 
 namespace tolvik {
@@ -11,7 +12,12 @@ namespace tolvik {
 struct FlashOptions {
   BoardCommand command = BoardCommand::kFlash;
   DongleOptions dongle;
-  std::string file;
+  // FILE... and --base as parsed, then each file with its base (PairFirmwareFiles).
+  FirmwareArguments firmware;
+  std::vector<FirmwarePart> files;
+  // A worker of a station whose FILE is `-`: the station's private copy of what it
+  // read from standard input.
+  std::string standardInputCopy;
   FlashFlags flags;
   bool json = false;
   bool quiet = false;

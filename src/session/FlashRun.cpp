@@ -35,7 +35,7 @@ bool CheckFlashFile(const FlashOptions& o, const FileCheckOutput& output) {
   if (variant == kLinVariant && o.dongle.UsesSimulator()) {
     s.largeFlash = o.dongle.simCpu == "5510" ? 0 : 1;
   }
-  s.hexFilePath = o.file;
+  SetFirmwareFiles(s, o.files);
   return CheckFileBeforeDownload(variant, output, /*showBoxesOfAcceptedFile=*/false);
 }
 
@@ -104,7 +104,7 @@ int EraseAlone(DownloaderDialog& dialog, FlashTracker& tracker, FlashOutcome& ou
 int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker,
           FlashReport& report, FlashOutcome& outcome) {
   ProjectState& s = projectState;
-  s.hexFilePath = o.file;
+  SetFirmwareFiles(s, o.files);
   ApplyFlashFlags(o.flags, s);
   // The answer that ends a failed download names its reason; one of an earlier
   // board must not.

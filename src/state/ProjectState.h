@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvik {
 
@@ -36,6 +37,13 @@ struct HexRecord {
   }
 };
 static_assert(sizeof(HexRecord) == 21);
+
+// One firmware file of a download: its path as given (`-` for standard input) and,
+// for a raw binary, where it begins in the target's address space.
+struct FirmwarePart {
+  std::string path;
+  std::optional<uint32_t> base;
+};
 
 // The one record of settings, run-time flags, link texts, HEX records and flash
 // image. Every layer reads and writes its fields in place, on the one GUI thread.
@@ -74,6 +82,10 @@ class ProjectState {
   // Where a raw binary file begins in the target's address space. A binary says
   // nothing of its own addresses, so it loads only when the command line gave this.
   std::optional<uint32_t> binaryBase;
+  // Further firmware files loaded after `hexFilePath` into the same image, each in
+  // its own format and, when a raw binary, at its own base (`tolvik flash boot.hex
+  // app.hex`). The window loads its one file and leaves this empty.
+  std::vector<FirmwarePart> moreFirmwareFiles;
   std::array<uint8_t, 4> fileWord14{};
   uint8_t secureWritePid = 0;
   uint8_t addressWritePid = 0;

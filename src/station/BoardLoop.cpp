@@ -90,8 +90,8 @@ int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
           FlashOutcome outcome;
           outcome.simulated = o.dongle.UsesSimulator();
           // Each board gets the file as it is when the board begins, read once.
-          const FirmwareSnapshot snapshot(o.file);
-          outcome.fileSha256 = snapshot.Sha256();
+          const FirmwareSnapshot snapshot(FirmwarePaths(o.files));
+          outcome.fileSha256s = snapshot.Sha256s();
           FlashBoard(o, dialog, session, tracker, *report, outcome);
           // A board the stop cut short ends as the signal would have ended it.
           if (outcome.stopSignal) outcome.status = ExitStatusForSignal(outcome.stopSignal);

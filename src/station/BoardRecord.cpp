@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "image/LoadedFiles.h"
 #include "image/Targets.h"
 #include "link/Transport.h"
 #include "platform/Cp1252.h"
@@ -45,6 +46,7 @@ uint32_t ChecksumWord() {
 }
 
 std::string AbsolutePath(const std::string& path) {
+  if (path == kStandardInputPath) return FirmwareFileName(path);
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), ignored);
   return absolute.empty() ? path : Utf8FromPath(absolute.lexically_normal());
@@ -66,8 +68,23 @@ std::string BoardLineJson(const BoardLine& board) {
   line.Text("time", UtcTimeText()).Text("dongle", board.dongle);
   if (board.board) line.Number("board", *board.board);
   line.Text("identity", board.identity).Text("variant", board.variant);
-  line.Text("file", AbsolutePath(board.file));
-  board.sha256 ? line.Text("sha256", *board.sha256) : line.Null("sha256");
+  // One file: "file" and "sha256". Several: both null, and "files" lists each
+  // with its own, so that a reader of one file's lines never takes one of several
+  // files for the whole image.
+  if (board.files.size() <= 1) {
+    const BoardLine::File one = board.files.empty() ? BoardLine::File{} : board.files.front();
+    line.Text("file", AbsolutePath(one.path));
+    one.sha256 ? line.Text("sha256", *one.sha256) : line.Null("sha256");
+  } else {
+    std::vector<JsonObject> files;
+    for (const BoardLine::File& file : board.files) {
+      JsonObject entry;
+      entry.Text("file", AbsolutePath(file.path));
+      file.sha256 ? entry.Text("sha256", *file.sha256) : entry.Null("sha256");
+      files.push_back(std::move(entry));
+    }
+    line.Null("file").Null("sha256").Objects("files", files);
+  }
   line.Number("bytes", static_cast<int64_t>(board.bytes));
   board.checksumWord ? line.Text("checksum_word", Format("0x%08X", *board.checksumWord))
                      : line.Null("checksum_word");
@@ -87,9 +104,12 @@ void BoardRecorder::Record(FlashOutcome& outcome, std::optional<uint32_t> board)
   line.board = board;
   line.identity = identity_;
   line.variant = options_.dongle.variant;
-  line.file = options_.file;
   // The bytes the download read, not what lies on the disk now.
-  line.sha256 = outcome.fileSha256;
+  for (size_t i = 0; i < options_.files.size(); ++i) {
+    line.files.push_back({options_.files[i].path, i < outcome.fileSha256s.size()
+                                                      ? outcome.fileSha256s[i]
+                                                      : std::nullopt});
+  }
   line.bytes = outcome.bytesWritten;
   if (options_.dongle.Variant() == kLinVariant && WroteChecksumWord(outcome)) {
     line.checksumWord = ChecksumWord();

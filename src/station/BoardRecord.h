@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "report/FlashReport.h"
 
@@ -51,8 +52,14 @@ struct BoardLine {
   std::optional<uint32_t> board;  // the board's number with --repeat
   std::string identity;           // the target's "Connected to" text, UTF-8
   std::string variant;            // "i2c" or "lin"
-  std::string file;               // as given; the line carries it absolute
-  std::optional<std::string> sha256;
+  // The firmware files, as given (the line carries them absolute, standard input
+  // as "<stdin>"), with the SHA-256 of the bytes each gave; none for a file that
+  // could not be read.
+  struct File {
+    std::string path;
+    std::optional<std::string> sha256;
+  };
+  std::vector<File> files;
   uint64_t bytes = 0;
   std::optional<uint32_t> checksumWord;  // the word LIN wrote at 0x14
   int status = 0;

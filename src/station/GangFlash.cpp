@@ -7,12 +7,15 @@
 #include "link/DongleDetection.h"
 #include "link/Transport.h"
 #include "link/backends/HardwareDevices.h"
+#include "image/FirmwareSnapshot.h"
+#include "image/LoadedFiles.h"
 #include "platform/Format.h"
+#include "platform/PrivateFile.h"
 #include "platform/JsonLine.h"
 #include "platform/ProgramDirectory.h"
 #include "report/Terminal.h"
 #include "platform/Cp1252.h"
-#include "session/BaseOption.h"
+#include "session/FirmwareArguments.h"
 #include "session/DongleSearch.h"
 #include "session/DongleSession.h"
 #include "session/FlashRun.h"
@@ -54,6 +57,13 @@ std::vector<std::string> AllVariantDongles(const FlashOptions& o, std::string& e
   return VariantDongles(o.dongle, candidates);
 }
 
+bool UsesStandardInput(const FlashOptions& o) {
+  for (const FirmwarePart& file : o.files) {
+    if (file.path == kStandardInputPath) return true;
+  }
+  return false;
+}
+
 // A file every worker would write must name each dongle's own.
 bool SharedOutputFile(const std::string& path) {
   return !path.empty() && path.find("{serial}") == std::string::npos;
@@ -89,7 +99,7 @@ int RefusedCommandLine(const FlashOptions& o) {
     Complain(o, conflict);
     return kExitUsage;
   }
-  if (const auto mismatch = BaseOptionMismatch(o.file, o.flags.binaryBase)) {
+  if (const auto mismatch = BaseOptionsMismatch(o.files)) {
     Complain(o, *mismatch);
     return kExitUsage;
   }
@@ -168,9 +178,24 @@ int RunGangFlash(const FlashOptions& o, const std::vector<std::string>& argument
 
   if (const int refused = RefusedSimulatorOptions(o, serials); refused != kExitOk) return refused;
 
+  // Standard input was read once, here; every worker gets the same bytes from a
+  // private copy, removed when the station ends.
+  std::optional<PrivateFile> standardInputCopy;
+  if (const std::string* bytes = StandardInputFirmware(); bytes && UsesStandardInput(o)) {
+    std::string problem;
+    standardInputCopy.emplace(*bytes, problem);
+    if (standardInputCopy->Path().empty()) {
+      Complain(o, "standard input cannot be handed to the workers: " + problem);
+      return kExitFailed;
+    }
+  }
   std::vector<GangWorker> workers;
   for (const std::string& serial : serials) {
     workers.push_back({serial, WorkerArguments(arguments, serial)});
+    if (standardInputCopy) {
+      workers.back().arguments.insert(workers.back().arguments.end(),
+                                      {kStandardInputCopyOption, standardInputCopy->Path()});
+    }
   }
   StationSettings settings;
   // The program a worker runs: this very file, even if it was replaced on the disk
@@ -184,7 +209,7 @@ int RunGangFlash(const FlashOptions& o, const std::vector<std::string>& argument
   settings.look.quiet = o.quiet;
   settings.logFile = o.logFile;
   settings.variant = o.dongle.variant;
-  settings.file = o.file;
+  settings.files = FirmwarePaths(o.files);
   settings.simulated = o.dongle.UsesSimulator();
   return RunStation(workers, settings, std::cout, std::cerr);
 }

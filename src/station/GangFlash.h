@@ -19,7 +19,9 @@ int RunGangFlash(const FlashOptions& options, const std::vector<std::string>& ar
 
 // A worker's command line: `arguments` without the options that choose the dongles
 // or the form of the output (--serial, --all, --json, --quiet), then
-// "--serial SERIAL --json".
+// "--serial SERIAL --json". A station whose FILE is `-` adds its private copy of
+// standard input (kStandardInputCopyOption), so that every worker flashes the same
+// bytes.
 std::vector<std::string> WorkerArguments(const std::vector<std::string>& arguments,
                                          const std::string& serial);
 

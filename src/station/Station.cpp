@@ -261,7 +261,7 @@ class Station {
     if (d.board > 0) line.board = d.board;
     line.identity = d.identity;
     line.variant = settings_.variant;
-    line.file = settings_.file;
+    for (const std::string& file : settings_.files) line.files.push_back({file, std::nullopt});
     line.status = status;
     if (!d.phase.empty()) line.failedPhase = d.phase;
     line.seconds = SecondsSince(d.boardStart);

@@ -23,7 +23,7 @@ struct StationSettings {
   // a result.
   std::string logFile;
   std::string variant;
-  std::string file;
+  std::vector<std::string> files;
   bool simulated = false;
 };
 
