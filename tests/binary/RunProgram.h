@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -28,6 +30,8 @@ struct ProgramSetting {
   std::vector<std::string> unset;
   // Standard input: this file, or else /dev/null.
   std::string stdinFile;
+  // Standard input: a pipe these bytes are written into, then closed (as `cat FILE |`).
+  std::optional<std::string> stdinPipe;
   // Standard output goes to this file (e.g. /dev/full) instead of the pipe.
   std::string stdoutFile;
 };
@@ -59,8 +63,16 @@ inline ProgramOutcome RunProgram(
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  const std::string input = setting.stdinFile.empty() ? "/dev/null" : setting.stdinFile;
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  int in[2] = {-1, -1};
+  if (setting.stdinPipe) {
+    if (pipe(in) != 0) return {};
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addclose(&actions, in[0]);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+  } else {
+    const std::string input = setting.stdinFile.empty() ? "/dev/null" : setting.stdinFile;
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  }
   if (setting.stdoutFile.empty()) {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   } else {
@@ -85,8 +97,30 @@ inline ProgramOutcome RunProgram(
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(err[1]);
+  // The bytes go in beside the reading of the output, so neither side waits on a
+  // full pipe; a program that stops reading early makes the write fail, not the test.
+  std::thread feeder;
+  if (setting.stdinPipe) {
+    close(in[0]);
+    feeder = std::thread([fd = in[1], &bytes = *setting.stdinPipe] {
+      sigset_t pipeSignal;
+      sigemptyset(&pipeSignal);
+      sigaddset(&pipeSignal, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+      size_t done = 0;
+      while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      close(fd);
+    });
+  }
   ProgramOutcome outcome;
-  if (spawned != 0) return outcome;
+  if (spawned != 0) {
+    if (feeder.joinable()) feeder.join();
+    return outcome;
+  }
   bool watching = static_cast<bool>(watch);
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* texts[2] = {&outcome.out, &outcome.err};
@@ -109,6 +143,7 @@ inline ProgramOutcome RunProgram(
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  if (feeder.joinable()) feeder.join();
   outcome.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   return outcome;
 }
