@@ -1,0 +1,40 @@
+// Standard input as a firmware source on Windows: a console told by _isatty, the
+// bytes read in binary mode, so a 0x1A or a CR LF reaches the reader as it is.
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/StandardInput.h"
+
+namespace tolvik {
+namespace {
+
+constexpr unsigned kReadChunkBytes = 64 * 1024;
+constexpr int kStandardInput = 0;
+
+}  // namespace
+
+bool StandardInputIsTerminal() { return _isatty(kStandardInput) != 0; }
+
+StandardInputRead ReadStandardInput(size_t maxBytes, std::string& bytes, std::string& error) {
+  _setmode(kStandardInput, _O_BINARY);
+  bytes.clear();
+  char chunk[kReadChunkBytes];
+  for (;;) {
+    const int n = _read(kStandardInput, chunk, kReadChunkBytes);
+    if (n < 0) {
+      error = std::strerror(errno);
+      return StandardInputRead::kFailed;
+    }
+    if (n == 0) return StandardInputRead::kRead;
+    bytes.append(chunk, static_cast<size_t>(n));
+    if (bytes.size() > maxBytes) {
+      bytes.resize(maxBytes + 1);
+      return StandardInputRead::kTooLarge;
+    }
+  }
+}
+
+}  // namespace tolvik
