@@ -17,8 +17,8 @@ CommandAction AddConnectCommand(CLI::App& app) {
   auto options = std::make_shared<DongleOptions>();
   AddDongleOptions(*command, *options);
   return [options] {
-    return RunDongleCommand(*options, [](DownloaderDialog& dialog, DongleSession&) {
-      if (!dialog.OnStart()) return ConsoleFailure(ConnectFailureReason(), kExitNotConnected);
+    return RunDongleCommand(*options, [options](DownloaderDialog& dialog, DongleSession&) {
+      if (!dialog.OnStart()) return ConsoleFailure(ConnectFailureReason(options->UsesSimulator()), kExitNotConnected);
       std::cout << "dongle firmware: " << Cp1252ToUtf8(projectState.dongleFirmwareText) << '\n'
                 << "dongle hardware: " << Cp1252ToUtf8(projectState.dongleHardwareText) << '\n';
       return kExitOk;

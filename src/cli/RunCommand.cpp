@@ -14,8 +14,8 @@ CommandAction AddRunCommand(CLI::App& app) {
   auto options = std::make_shared<DongleOptions>();
   AddDongleOptions(*command, *options);
   return [options] {
-    return RunDongleCommand(*options, [](DownloaderDialog& dialog, DongleSession&) {
-      if (!dialog.OnStart()) return ConsoleFailure(ConnectFailureReason(), kExitNotConnected);
+    return RunDongleCommand(*options, [options](DownloaderDialog& dialog, DongleSession&) {
+      if (!dialog.OnStart()) return ConsoleFailure(ConnectFailureReason(options->UsesSimulator()), kExitNotConnected);
       if (!dialog.OnRun()) return ConsoleFailure(RunFailureReason(), kExitFailed);
       return kExitOk;
     });

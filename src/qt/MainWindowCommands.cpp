@@ -19,6 +19,8 @@ namespace tolvik {
 namespace {
 
 constexpr const char* kConnectingFormat = "Connecting to dongle %1 ...";
+// The window's simulator has one dongle on its bus.
+constexpr const char* kSimulatedDongleHint = "the simulator's only dongle is 90477967";
 constexpr double kSecondsPerMs = 0.001;
 
 // Where the focus goes after a command when the button that started it is off:
@@ -74,7 +76,7 @@ void MainWindow::RunCommand(QAbstractButton* clicked, FlashPhase firstPhase,
     QString notFound = QString::fromStdString(DongleNotFoundText());
     notFound[0] = notFound[0].toUpper();
     AppendOwnLine(QStringLiteral("   ") + notFound);
-    AppendOwnLine(QStringLiteral("   ") + QString::fromLatin1(kDongleNotFoundHint));
+    AppendOwnLine(QStringLiteral("   ") + QString::fromLatin1(simulator_ ? kSimulatedDongleHint : DongleNotFoundHint(false).c_str()));
   }
   phase_.reset();
   SetCommandRunning(false);

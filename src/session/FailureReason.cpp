@@ -39,10 +39,10 @@ bool LinkTextsEmpty() {
 
 }  // namespace
 
-std::string ConnectFailureReason() {
+std::string ConnectFailureReason(bool simulated) {
   const std::string& headline = projectState.linkStatusText;
   if (headline == link_texts::kCantFindDongle) {
-    return "connect failed: " + DongleNotFoundText() + "; " + kDongleNotFoundHint;
+    return "connect failed: " + DongleNotFoundText() + "; " + DongleNotFoundHint(simulated);
   }
   if (headline == link_texts::kDetectLinDongle) {
     return "connect failed: this is a LIN dongle; use --variant lin (or the velkan program)";
@@ -81,6 +81,15 @@ std::string StoppedReason(int signal) {
 std::string DongleNotFoundText() {
   return "no dongle with serial " + DongleSerial() + " could be opened (" +
          Cp1252ToUtf8(projectState.linkDetailText) + ")";
+}
+
+std::string DongleNotFoundHint(bool simulated) {
+  if (simulated) {
+    return "the simulator's dongles are 90477967 and, with --sim-dongles N, the N-1 serial "
+           "numbers after it";
+  }
+  return "`tolvik list` shows the adapters plugged in, --serial SERIAL picks one, --simulate "
+         "runs without hardware";
 }
 
 std::string RefusedRequestReason() { return AnswerReason(projectState.lastDongleReply); }

@@ -7,7 +7,7 @@ namespace tolvik {
 // next step where there is one, for standard error (UTF-8): no dongle found names
 // `tolvik list`, --serial and --simulate; a dongle of the other kind names the
 // --variant that fits it and the desktop program of that variant.
-std::string ConnectFailureReason();
+std::string ConnectFailureReason(bool simulated);
 std::string RunFailureReason();
 // Why a download that was not refused failed: the link's texts, or, when a request
 // was answered with no acknowledge (which leaves them empty), that answer ("the
@@ -21,9 +21,9 @@ std::string StoppedReason(int signal);
 // opened, for a front end that words it its own way: "no dongle with serial
 // 90477967 could be opened (DETAIL)", and where to go from there.
 std::string DongleNotFoundText();
-inline constexpr const char* kDongleNotFoundHint =
-    "`tolvik list` shows the adapters plugged in, --serial SERIAL picks one, --simulate runs "
-    "without hardware";
+// The simulator's bus holds only the dongles it was given, so its hint names them
+// rather than the adapters plugged in.
+std::string DongleNotFoundHint(bool simulated);
 
 // Why a request failed when the link left no text of its own: the dongle answered
 // it with a code that is no acknowledge, kept in `lastDongleReply`. "the dongle

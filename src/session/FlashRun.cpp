@@ -112,7 +112,7 @@ int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker
 
   tracker.Begin(FlashPhase::kConnect);
   if (!dialog.OnStart()) {
-    return Failure(report, outcome, ConnectFailureReason(), kExitNotConnected);
+    return Failure(report, outcome, ConnectFailureReason(o.dongle.UsesSimulator()), kExitNotConnected);
   }
   // A stop asked for while connecting ends the command here, before the flash is
   // touched.

@@ -158,6 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     "connect",
                     "connect failed: Data Frame Error (Timeout)"},
+        // The simulator's bus holds only its own dongles: the hint names them, not
+        // `tolvik list` or --simulate.
+        FailureCase{"ConnectToASerialTheSimulatorLacks",
+                    {"--serial", "90477968", "one.hex"},
+                    3,
+                    "connect",
+                    "connect failed: no dongle with serial 90477968 could be opened (Device not "
+                    "found); the simulator's dongles are 90477967 and, with --sim-dongles N, the "
+                    "N-1 serial numbers after it"},
         FailureCase{"LoadEmpty", {"empty.hex"}, 2, "load", "no data records in DIR/empty.hex"},
         FailureCase{"LoadTooLong",
                     {"too-long.hex"},
