@@ -96,6 +96,26 @@ TEST_F(StandardInputTest, PipedFileIsJudgedAsTheFileIs) {
   }
 }
 
+// Standard input is read once: board after board of --repeat gets the same bytes,
+// each verified.
+TEST_F(StandardInputTest, RepeatFlashesTheSameBytesOnEveryBoard) {
+  const std::string file = std::string(TOLVIK_EXAMPLES_DIR) + "/dormex-demo.hex";
+  ProgramSetting setting;
+  setting.stdinPipe = ReadText(file);
+  const ProgramOutcome r =
+      RunProgram({"flash", "--simulate", "--repeat", "--sim-boards", "3", "--log",
+                  dir / "board.log", "-"},
+                 {}, setting);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<JsonValue> lines = JsonLines(ReadText(dir / "board.log"));
+  ASSERT_EQ(lines.size(), 3u);
+  for (const JsonValue& line : lines) {
+    EXPECT_EQ(line["status"].number, 0);
+    EXPECT_EQ(line["bytes"].number, 7104);
+    EXPECT_EQ(line["sha256"].text, lines.front()["sha256"].text);
+  }
+}
+
 TEST_F(StandardInputTest, ATerminalIsNoFirmware) {
   for (const char* command : {"flash", "info"}) {
     SCOPED_TRACE(command);

@@ -119,6 +119,26 @@ TEST_F(SeveralFilesTest, FilesThatDisagreeOnAnAddressAreRefusedBeforeAnythingIsE
   }
 }
 
+// Each file is judged alone first, and the one at fault is named with its line;
+// the image as a whole is judged as one file's, naming the file whose data fail.
+TEST_F(SeveralFilesTest, TheFileAtFaultIsNamed) {
+  HexImage good, low;
+  good.Fill(0x80000, 0x100, 1);
+  good.WriteTo(dir.Path() / "good.hex");
+  low.Fill(0x0400, 0x10, 2);
+  low.WriteTo(dir.Path() / "low.hex");
+  std::ofstream(dir / "bad.hex", std::ios::binary)
+      << ":0402000001020304F0\r\n:0402040001020304ED\r\n:00000001FF\r\n";
+  const std::string goodFile = dir / "good.hex", bad = dir / "bad.hex", lowFile = dir / "low.hex";
+  const TolvikOutcome badLine = RunTolvik({"info", goodFile, bad});
+  EXPECT_EQ(badLine.status, 2);
+  EXPECT_EQ(badLine.err, "tolvik: " + bad + ":2: checksum failure\n");
+  const TolvikOutcome below = RunTolvik({"info", "--variant", "lin", goodFile, lowFile});
+  EXPECT_EQ(below.status, 2);
+  EXPECT_EQ(below.err.rfind("tolvik: " + lowFile + ": HEX-File data lie below the flash", 0), 0u)
+      << below.err;
+}
+
 TEST_F(SeveralFilesTest, BaseBelongsToTheFileWrittenAfterIt) {
   HexImage hex;
   hex.Fill(0, 0x100, 1);
