@@ -65,7 +65,8 @@ TEST_F(AppTest, FirstStartOfTheI2cProgram) {
   EXPECT_TRUE(view.IsEnabled(kIdStart));
   // Without a portable install beside it, the program keeps the user's own settings
   // in its own folder, whatever the current directory is.
-  EXPECT_EQ(projectState.settingsPath, dir / "config/tolvik/dormex/tolvik.ini");
+  EXPECT_EQ(std::filesystem::path(projectState.settingsPath).lexically_normal(),
+            std::filesystem::path(dir / "config/tolvik/dormex/tolvik.ini").lexically_normal());
   EXPECT_EQ(projectState.exeDirectory, dir.AsProgramDirectory());
 }
 

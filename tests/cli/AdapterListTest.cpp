@@ -32,9 +32,20 @@ Listed Report(AdapterListing listing, const std::vector<UsbAdapterInfo>& adapter
   return {status, out.str(), err.str()};
 }
 
+// What lets a user at the adapters: the udev rule on Linux; on Windows, where every
+// user may open them, closing the program that holds one.
+#ifdef _WIN32
+constexpr const char* kHintParts[] = {"open in another program", "close that program"};
+constexpr const char* kLockedRow = "0403:6014  ?                (in use by another program)\n";
+#else
+constexpr const char* kHintParts[] = {"/lib/udev/rules.d/60-tolvik-ftdi.rules",
+                                      "sudo udevadm control --reload && sudo udevadm trigger",
+                                      "plugdev"};
+constexpr const char* kLockedRow = "0403:6014  ?                (access denied)\n";
+#endif
+
 void ExpectAccessHint(const std::string& text) {
-  for (const char* part : {"/lib/udev/rules.d/60-tolvik-ftdi.rules",
-                           "sudo udevadm control --reload && sudo udevadm trigger", "plugdev"}) {
+  for (const char* part : kHintParts) {
     EXPECT_NE(text.find(part), std::string::npos) << part << " missing in:\n" << text;
   }
 }
@@ -52,7 +63,7 @@ TEST(AdapterList, AdaptersAreListedToPickOneBySerial) {
 TEST(AdapterList, EachOutcomeHasItsStatusAndSaysWhatToDo) {
   const Listed locked = Report(AdapterListing::kFound, kOneLocked);
   EXPECT_EQ(locked.status, 0);
-  EXPECT_NE(locked.out.find("0403:6014  ?                (access denied)\n"), std::string::npos);
+  EXPECT_NE(locked.out.find(kLockedRow), std::string::npos);
   ExpectAccessHint(locked.err);
 
   const Listed none = Report(AdapterListing::kNoAdapters, {});

@@ -8,6 +8,15 @@ namespace {
 
 const std::string kDemo = std::string(TOLVIK_EXAMPLES_DIR) + "/dormex-demo.hex";
 
+// A board log in a folder that does not exist, in the system's own words (Windows
+// words them by its language, so there only the start is certain).
+#ifdef _WIN32
+constexpr const char* kMissingFolderLog = "--log: cannot open \"/nonexistent/x.jsonl\": ";
+#else
+constexpr const char* kMissingFolderLog =
+    "--log: cannot open \"/nonexistent/x.jsonl\": No such file or directory";
+#endif
+
 struct RefusalCase {
   const char* name;
   std::vector<std::string> args;
@@ -42,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A board log that cannot take a line is known before any board is flashed.
         RefusalCase{"LogThatCannotBeWritten",
                     {"flash", "--simulate", "--log", "/nonexistent/x.jsonl", kDemo},
-                    "--log: cannot open \"/nonexistent/x.jsonl\": No such file or directory"},
+                    kMissingFolderLog},
         RefusalCase{"LogThatCannotBeWrittenWithRepeat",
                     {"flash", "--simulate", "--repeat", "--log", "/nonexistent/x.jsonl", kDemo},
                     "--log: cannot open"},
@@ -67,14 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"HelpOfNoCommand", {"help", "flahs"}, "unknown command 'flahs'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CommandLine, VersionNamesTolvikAndTheLibftdiItRunsWith) {
+// The hardware driver tolvik runs with: libftdi on Linux, the vendor's D2XX driver on
+// Windows (here the stand-in ftd2xx.dll beside the tests).
+#ifdef _WIN32
+constexpr const char* kDriverVersionStart = "D2XX ";
+#else
+constexpr const char* kDriverVersionStart = "libftdi 1.";
+#endif
+
+TEST(CommandLine, VersionNamesTolvikAndTheDriverItRunsWith) {
   for (const char* flag : {"--version", "-V"}) {
     const TolvikOutcome r = RunTolvik({flag});
     EXPECT_EQ(r.status, 0);
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
     EXPECT_EQ(lines[0], std::string("tolvik ") + TOLVIK_VERSION);
-    EXPECT_EQ(lines[1].rfind("libftdi 1.", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].rfind(kDriverVersionStart, 0), 0u) << lines[1];
   }
 }
 

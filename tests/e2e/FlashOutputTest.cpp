@@ -141,8 +141,8 @@ TEST_P(FailureLine, NamesThePhaseThatFailed) {
   EXPECT_EQ(result["phase"].text, c.phase);
   EXPECT_FALSE(result.Has("bytes"));
   std::string reason = c.reason;
-  if (const size_t at = reason.find("DIR"); at != std::string::npos) {
-    reason.replace(at, 3, dir.Path().string());
+  if (const size_t at = reason.find("DIR/"); at != std::string::npos) {
+    reason.replace(at, 4, (dir.Path() / "").string());
   }
   // On a terminal each line of it is prefixed; the first says which reason it is.
   EXPECT_NE(text.err.find("tolvik: " + reason.substr(0, reason.find('\n'))), std::string::npos)

@@ -180,7 +180,11 @@ const RefusedFile kRefusedFiles[] = {
      true,
      false,
      {},
+#ifdef _WIN32
+     "NUL",
+#else
      "/dev/zero",
+#endif
      "HEX-File is not a regular file (a directory, device or pipe) \n please choose the "
      "HEX-File itself"},
     {"LinBaseRecordChecksum",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -109,7 +111,7 @@ TEST_F(AboutAndHelpTest, HelpDefaultsOpenTheInstalledPageWithTheDesktopOpener) {
   ASSERT_EQ(starts[0].arguments.size(), 1u);
   const std::string& page = starts[0].arguments[0];
   EXPECT_EQ(page, projectState.helpPath + "/ZK_P.html");
-  EXPECT_EQ(page.front(), '/');
+  EXPECT_TRUE(std::filesystem::path(page).is_absolute()) << page;
   EXPECT_EQ(page.find("//"), std::string::npos);
 }
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "platform/ProgramDirectory.h"
 #include "station/Station.h"
 
 namespace tolvik {
@@ -11,6 +12,20 @@ namespace {
 
 constexpr const char* kGoodResult =
     R"({"event":"result","status":0,"phase":"verify","bytes":16,"seconds":0.1,"phases":[]})";
+
+#ifdef _WIN32
+// A worker played by the platform tests' worker program (built beside this one): it
+// prints `lines`, one each, and takes no notice of a stop, so the station's refusal
+// cannot depend on the worker obeying it.
+std::string WorkerProgram() { return ProgramDirectory() + "tolvik_test_worker.exe"; }
+
+GangWorker ShellWorker(const std::string& serial, const std::vector<std::string>& lines) {
+  std::vector<std::string> arguments = {"tolvik_test_worker", "lines"};
+  arguments.insert(arguments.end(), lines.begin(), lines.end());
+  return {serial, arguments};
+}
+#else
+std::string WorkerProgram() { return "/bin/sh"; }
 
 // A worker played by the shell: it prints `lines`, one each, and keeps going after
 // SIGTERM, so the station's refusal cannot depend on the worker obeying it.
@@ -23,6 +38,7 @@ GangWorker ShellWorker(const std::string& serial, const std::vector<std::string>
   }
   return {serial, {"sh", "-c", script}};
 }
+#endif
 
 struct BadLine {
   const char* name;
@@ -50,7 +66,7 @@ TEST_P(UnreadableEvent, EndsTheWorkersRowAsAFailure) {
       ShellWorker("90477968", {kGoodResult}),
   };
   StationSettings settings;
-  settings.program = "/bin/sh";
+  settings.program = WorkerProgram();
   settings.json = true;
   std::ostringstream out, err;
   EXPECT_EQ(RunStation(workers, settings, out, err), 1);

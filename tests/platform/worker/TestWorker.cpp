@@ -65,6 +65,13 @@ int Echo(const std::vector<std::string>& arguments) {
   return 7;
 }
 
+// Prints its arguments, one a line, exactly as given, and takes no notice of its
+// station's stops: a worker that says what a station cannot read.
+int Lines(const std::vector<std::string>& arguments) {
+  for (size_t i = 2; i < arguments.size(); ++i) Say(arguments[i]);
+  return 0;
+}
+
 // Runs until a stop is asked for, then ends as a stopped tolvik does.
 int Stop() {
   FollowStationParent();
@@ -155,8 +162,10 @@ int ConsoleStation(const std::string& self) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = StartCommandLineProgram(argc, argv);
-  Say("pid " + std::to_string(OwnPid()));
   const std::string mode = arguments.size() > 1 ? arguments[1] : "";
+  // Its lines alone, with nothing before them.
+  if (mode == "lines") return Lines(arguments);
+  Say("pid " + std::to_string(OwnPid()));
   if (mode == "echo") return Echo(arguments);
   if (mode == "stop") return Stop();
   if (mode == "stubborn") return Stubborn();
