@@ -7,7 +7,8 @@ namespace tolvik::fuzz {
 
 // A regular file in memory (memfd) with a path that opens it, so the readers that
 // take a path read the fuzzer's bytes as they read a user's file, without a disk
-// write per input.
+// write per input. Windows has no such file: there it is a file in the temporary
+// directory, written anew for each input (the corpora replay under Wine).
 class MemoryFile {
  public:
   MemoryFile();

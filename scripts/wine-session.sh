@@ -1,0 +1,12 @@
+# Sourced by the scripts that run the Windows build under Wine: one Wine prefix in the
+# build tree (made on first use, some seconds), one wineserver for the whole script,
+# ended with it. Wine's own services start here, not during a test, so that none of
+# them keeps a test's output pipe open.
+export WINEPREFIX="$PWD/build-windows/wine-prefix"
+# No debugging chatter, no offer to install .NET or a web engine into the prefix.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k' EXIT
+trap 'exit 130' INT TERM
+wine wineboot >/dev/null 2>&1
