@@ -5,9 +5,9 @@
 #include <string>
 
 #include "image/FirmwareSnapshot.h"
-#include "session/FirmwareArguments.h"
 #include "session/DongleSession.h"
 #include "session/ExitStatus.h"
+#include "session/FirmwareArguments.h"
 #include "session/FlashRun.h"
 #include "station/BoardRecord.h"
 

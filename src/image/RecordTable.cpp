@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "image/ByteOrigins.h"
-#include "image/LoadedFiles.h"
 #include "image/LoadFault.h"
+#include "image/LoadedFiles.h"
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "state/ProjectState.h"

@@ -5,8 +5,8 @@
 
 #include "download/FileCheck.h"
 #include "image/LoadedFiles.h"
-#include "platform/Format.h"
 #include "platform/Cp1252.h"
+#include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "state/ProjectState.h"
 
