@@ -1,5 +1,7 @@
 #include "image/ByteOrigins.h"
 
+#include <utility>
+
 namespace tolvik {
 
 struct ByteOrigins::Block {
@@ -14,15 +16,33 @@ ByteOrigins::ByteOrigins() = default;
 ByteOrigins::~ByteOrigins() = default;
 
 void ByteOrigins::Clear() {
-  for (auto& block : blocks_) block.reset();
+  for (const uint32_t index : filled_) {
+    if (spare_.size() < kSpareBlocks) spare_.push_back(std::move(blocks_[index]));
+    blocks_[index].reset();
+  }
+  filled_.clear();
+}
+
+std::unique_ptr<ByteOrigins::Block> ByteOrigins::TakeBlock() {
+  if (spare_.empty()) return std::make_unique<Block>();
+  std::unique_ptr<Block> block = std::move(spare_.back());
+  spare_.pop_back();
+  // Only lineAfter says whether a byte was given: the other arrays are written
+  // before they are read again.
+  block->lineAfter.fill(0);
+  return block;
 }
 
 bool ByteOrigins::Claim(uint32_t address, const uint8_t* data, uint32_t count, uint32_t line,
                         uint32_t file) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t here = address + i;
-    std::unique_ptr<Block>& block = blocks_[(here / kBlockBytes) % kBlocks];
-    if (!block) block = std::make_unique<Block>();
+    const uint32_t index = (here / kBlockBytes) % kBlocks;
+    std::unique_ptr<Block>& block = blocks_[index];
+    if (!block) {
+      block = TakeBlock();
+      filled_.push_back(index);
+    }
     const uint32_t offset = here % kBlockBytes;
     const uint32_t earlier = block->lineAfter[offset];
     if (earlier != 0 && block->value[offset] != data[i]) {

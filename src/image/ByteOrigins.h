@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tolvik {
 
@@ -34,12 +36,21 @@ class ByteOrigins {
   uint32_t EarlierFile() const { return earlierFile_; }
 
  private:
-  // 64 KiB of the address space; filled only where the file has data.
+  // 4 KiB of the address space; filled only where the file has data. Small blocks
+  // keep a load of a few scattered records from clearing megabytes.
   struct Block;
-  static constexpr uint32_t kBlockBytes = 0x10000;
-  static constexpr uint32_t kBlocks = 256;
+  static constexpr uint32_t kBlockBytes = 0x1000;
+  static constexpr uint32_t kBlocks = 0x1000000 / kBlockBytes;
+  // A download loads its files several times (check, count, program, verify):
+  // blocks a load used wait here for the next one instead of going back to the heap.
+  static constexpr size_t kSpareBlocks = 32;
+
+  std::unique_ptr<Block> TakeBlock();
 
   std::array<std::unique_ptr<Block>, kBlocks> blocks_;
+  // The blocks in use, so that Clear need not visit the whole address space.
+  std::vector<uint32_t> filled_;
+  std::vector<std::unique_ptr<Block>> spare_;
   uint32_t disagreeingAddress_ = 0;
   uint32_t earlierLine_ = 0;
   uint32_t earlierFile_ = 0;

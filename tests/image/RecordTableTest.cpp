@@ -179,5 +179,19 @@ TEST_F(RecordTableTest, RecordThatDisagreesWithAnEarlierOneIsNotStored) {
   }
 }
 
+// Each load starts from nothing: the bytes an earlier load gave an address do not
+// stand against the next file's, also where the earlier load's memory is used again.
+TEST_F(RecordTableTest, NewLoadForgetsTheBytesOfTheLoadBefore) {
+  UseVariant(kI2cVariant);
+  for (const uint8_t fill : {0x11, 0x22, 0x33}) {
+    BeginHexLoad();
+    for (uint32_t address : {0x100u, 0x1100u, 0x9000u}) {
+      const auto data = Bytes(16, fill);
+      ASSERT_EQ(StoreHexRecord(address, 16, data.data(), 1), StoreResult::kStored)
+          << "fill " << int{fill} << " at " << address;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolvik::testing
