@@ -33,8 +33,8 @@ while [ $# -gt 0 ]; do
 done
 
 # man-db, zsh, fish and appstream check the manual pages, completions and AppStream
-# files the build makes.
-PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libftdi1-dev libcli11-dev \
+# files the build makes; ccache lets a new clone reuse what an earlier one compiled.
+PACKAGES="cmake ninja-build ccache g++ pkg-config qt6-base-dev libftdi1-dev libcli11-dev \
 libgtest-dev libgmock-dev libbenchmark-dev binutils python3 umockdev libumockdev-dev \
 nlohmann-json3-dev libgcrypt20-dev binutils-arm-none-eabi man-db zsh fish appstream"
 if [ -n "$fuzz" ]; then
@@ -43,7 +43,7 @@ fi
 # The Windows build: the compiler, libgcrypt built for it, Wine to run its tests,
 # GoogleTest as sources to build with that compiler; CLI11 and nlohmann-json are
 # header-only (the Linux ones).
-WINDOWS_PACKAGES="cmake ninja-build pkg-config python3 binutils binutils-arm-none-eabi \
+WINDOWS_PACKAGES="cmake ninja-build ccache pkg-config python3 binutils binutils-arm-none-eabi \
 g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev wine wine64 googletest libcli11-dev \
 nlohmann-json3-dev"
 [ -z "$windows" ] || PACKAGES="$WINDOWS_PACKAGES"
@@ -78,6 +78,12 @@ fi
 
 # A tree that is up to date says nothing: ninja's glob re-check and its "no work to
 # do" are dropped, everything else (progress, errors) goes through line by line.
+# Paths below the checkout are hashed relative to it, and the build directory not at
+# all, so that two clones of one commit share their objects (the debug information
+# of a reused object names the directory it was first compiled in).
+CCACHE_BASEDIR="$(pwd)"
+CCACHE_NOHASHDIR=1
+export CCACHE_BASEDIR CCACHE_NOHASHDIR
 targets=""
 for t in "$@"; do targets="$targets --target $t"; done
 status_file=$(mktemp)
