@@ -76,14 +76,15 @@ elif [ -n "$werror" ] && ! grep -qx "TOLVIK_WERROR:BOOL=$werror" "$dir/CMakeCach
   cmake "$dir" -DTOLVIK_WERROR="$werror" >/dev/null
 fi
 
-# A tree that is up to date says nothing: ninja's glob re-check and its "no work to
-# do" are dropped, everything else (progress, errors) goes through line by line.
 # Paths below the checkout are hashed relative to it, and the build directory not at
 # all, so that two clones of one commit share their objects (the debug information
 # of a reused object names the directory it was first compiled in).
 CCACHE_BASEDIR="$(pwd)"
 CCACHE_NOHASHDIR=1
 export CCACHE_BASEDIR CCACHE_NOHASHDIR
+
+# A tree that is up to date says nothing: ninja's glob re-check and its "no work to
+# do" are dropped, everything else (progress, errors) goes through line by line.
 targets=""
 for t in "$@"; do targets="$targets --target $t"; done
 status_file=$(mktemp)
