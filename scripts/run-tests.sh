@@ -1,13 +1,29 @@
 #!/bin/sh
 # Builds everything with warnings as errors and runs every test; then compiles the
-# Release configuration users build (optimiser warnings differ), tests not run; then
-# builds tolvik for Windows and runs its tests under Wine.
+# programs users build in the Release configuration (optimiser warnings differ); then
+# builds tolvik for Windows and runs its tests under Wine. Last it prints how long
+# each phase took, one line each.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh --werror
-export QT_QPA_PLATFORM=offscreen
+. scripts/phases.sh
+own_log=""
+if [ -z "${TOLVIK_PHASE_LOG:-}" ]; then
+  own_log=$(mktemp)
+  TOLVIK_PHASE_LOG="$own_log"
+  export TOLVIK_PHASE_LOG
+fi
 status=0
-ctest --test-dir build --output-on-failure -j2 || status=$?
-scripts/setup.sh --dir build-release --type Release --werror || status=$?
-scripts/test-windows.sh || status=$?
+# A tree that does not build stops the run: nothing after it would say more.
+if scripts/setup.sh --werror; then
+  phase_begin "Linux tests"
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2 || status=$?
+  phase_end
+  scripts/setup.sh --programs --dir build-release --type Release --werror tolvik dormex velkan ||
+    status=$?
+  scripts/test-windows.sh || status=$?
+else
+  status=1
+fi
+phase_report
+[ -z "$own_log" ] || rm -f "$own_log"
 exit "$status"

@@ -11,13 +11,17 @@ set -eu
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh --werror
 # The Linux tolvik, which tolvik.exe is compared with.
-scripts/setup.sh tolvik
+scripts/setup.sh --cli --werror tolvik
 linux_tolvik="$PWD/build/src/cli/tolvik"
 grep -qx "TOLVIK_LINUX_TOLVIK:FILEPATH=$linux_tolvik" build-windows/CMakeCache.txt ||
   cmake build-windows -DTOLVIK_LINUX_TOLVIK:FILEPATH="$linux_tolvik" >/dev/null
 
 started=$(date +%s)
+. scripts/phases.sh
+phase_begin "Wine start"
 . scripts/wine-session.sh
+phase_end
+phase_begin "Wine tests"
 
 results=build-windows/tests/results
 rm -rf "$results"
@@ -37,4 +41,5 @@ for path in glob.glob(sys.argv[1] + "/*.xml"):
 print(f"windows: {tests} test cases under Wine, {failures} failed, "
       f"{int(time.time()) - int(sys.argv[2])} s")
 PY
+phase_end
 exit "$status"
