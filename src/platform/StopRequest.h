@@ -19,11 +19,13 @@ void ClearStopRequest() noexcept;
 void NoteStopRefusedRequest() noexcept;
 bool StopRefusedRequest() noexcept;
 
-// While one lives, the first SIGINT, SIGTERM or SIGHUP asks for a stop; a second
-// one of any ends the process at once, as the signal would have. On Windows, Ctrl-C,
-// Ctrl-Break and closing the console window (and a station's stop for a worker)
-// act as SIGINT; a second one ends the process with status 130. The handlers that
-// were there before, and a clear request, are put back when it ends.
+// While one lives, the first SIGINT, SIGTERM or SIGHUP asks for a stop. Only a
+// SIGINT that comes once a stop is asked for ends the process at once, as the
+// signal would have: a person pressing Ctrl-C again. SIGTERM and SIGHUP never do,
+// however many arrive. On Windows, Ctrl-C, Ctrl-Break (and a station's stop for a
+// worker) act as SIGINT, a second one ending the process with status 130; closing
+// the console window, logging off and shutting down act as SIGHUP does. The
+// handlers that were there before, and a clear request, are put back when it ends.
 class StopSignalScope {
  public:
   StopSignalScope();

@@ -10,8 +10,12 @@ namespace tolvik {
 namespace {
 
 void OnStopSignal(int signal) {
-  if (!AskForStopOnce(signal)) {
-    // The second one: end as the signal's default would have ended the process.
+  // Only a person at the keyboard means "now": a closing terminal sends SIGHUP
+  // more than once (the shell passes one on, the hangup sends its own), and a
+  // SIGTERM may come from several senders. Taken as "end at once", they would cut
+  // the board's record and flash file that the first stop is about to write.
+  if (!AskForStopOnce(signal) && signal == SIGINT) {
+    // A second Ctrl-C: end as the signal's default would have ended the process.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);

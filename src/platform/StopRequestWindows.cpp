@@ -19,9 +19,14 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   // With no scope living, FALSE hands the event on to the system's own handler,
   // which ends the process.
   if (!scopeLives.load()) return FALSE;
-  // A second stop ends the process at once, with the status a stopped tolvik has.
-  if (!AskForStopOnce(SIGINT)) ExitProcess(static_cast<UINT>(ExitStatusForSignal(SIGINT)));
-  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+  const bool closing =
+      event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+  // A second Ctrl-C ends the process at once, with the status a stopped tolvik has.
+  // A closing console is nobody asking twice: it never cuts the first stop short.
+  if (!AskForStopOnce(SIGINT) && !closing) {
+    ExitProcess(static_cast<UINT>(ExitStatusForSignal(SIGINT)));
+  }
+  if (closing) {
     // A closing console ends the process as soon as this returns. Holding on lets
     // the work stop at its safe point and the program end by itself; Windows gives
     // it a few seconds before it ends it anyway.
