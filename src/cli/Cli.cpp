@@ -8,6 +8,7 @@
 #include "cli/ArgumentOrder.h"
 #include "cli/Commands.h"
 #include "cli/HelpFormat.h"
+#include "platform/StandardOutput.h"
 #include "session/Version.h"
 
 namespace tolvik {
@@ -106,18 +107,25 @@ void SayParseError(const std::string& command, const std::string& what) {
 }
 
 // The commands whose output is their result: what they print is lost when it
-// cannot be written, so they fail. A command that talks to a dongle keeps the
-// status of its work instead: a reader that goes away must not make a flash look
-// failed, nor stop it.
+// cannot be written, so they fail, whatever became of it.
 bool OutputIsTheResult(const std::string& command) {
   return command == "info" || command == "plan" || command == "list";
 }
 
+// Output that could not be written fails a command that had succeeded: a program
+// reading it would get nothing and a success. The work itself has finished as
+// usual (a flash is never cut for it, its board record is written), and a failed
+// command keeps its own status. A reader that went away only fails the commands
+// whose output is their result: it must neither stop a flash nor make it look failed.
 int OutputWritten(const std::string& command, int status) {
-  if (!OutputIsTheResult(command)) return status;
   std::cout.flush();
-  if (std::cout.good()) return status;
-  std::cerr << "tolvik " << command << ": standard output could not be written" << std::endl;
+  std::string cause;
+  const OutputLoss loss = StandardOutputLoss(cause);
+  if (loss == OutputLoss::kNone) return status;
+  if (loss == OutputLoss::kReaderGone && !OutputIsTheResult(command)) return status;
+  std::cerr << (command.empty() ? "tolvik" : "tolvik " + command)
+            << ": standard output could not be written" << (cause.empty() ? "" : ": " + cause)
+            << std::endl;
   return status == kExitOk ? kExitFailed : status;
 }
 
@@ -173,14 +181,16 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
     app.parse(static_cast<int>(words.size()), pointers.data());
   } catch (const CLI::ParseError& e) {
     // Help and version are printed as asked for; every other complaint is ours.
-    if (e.get_exit_code() == 0) return app.exit(e) == 0 ? kExitOk : kExitUsage;
+    if (e.get_exit_code() == 0) {
+      return OutputWritten(CommandOf(app, words), app.exit(e) == 0 ? kExitOk : kExitUsage);
+    }
     SayParseError(CommandOf(app, words), ParseErrorText(app, e));
     return kExitUsage;
   }
   if (help->parsed()) {
     if (topic.empty()) {
       std::cout << app.get_formatter()->make_help(&app, "tolvik", CLI::AppFormatMode::Normal);
-      return kExitOk;
+      return OutputWritten("help", kExitOk);
     }
     CLI::App* sub = FindCommand(app, topic);
     if (!sub || sub == help) {
@@ -189,7 +199,7 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
       return kExitUsage;
     }
     std::cout << sub->help("tolvik");
-    return kExitOk;
+    return OutputWritten("help", kExitOk);
   }
   for (auto& [sub, action] : commands) {
     if (sub->parsed()) return OutputWritten(sub->get_name(), action());

@@ -59,8 +59,11 @@ struct FlashOutcome {
   // `verify` found the board different from the file.
   std::optional<FlashDifference> difference;
   // The download went well, but a file the options asked for (--trace,
-  // --sim-flash-out) could not be written; the command has said which.
+  // --sim-flash-out, --log) could not be written; the command has said which.
   bool outputFailed = false;
+  // Of those, the board's line of --log: the board holds what the command did,
+  // but no record says so.
+  bool recordLost = false;
 };
 
 // Where a flash reports to: the terminal or the JSON stream. Texts from the core

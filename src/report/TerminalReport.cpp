@@ -64,7 +64,24 @@ std::string SummaryText(const FlashOutcome& outcome) {
                 outcome.verified ? "" : " (not verified)");
 }
 
+// What a command that went well did to the board, for a failure that came after.
+const char* DoneText(BoardCommand command) {
+  switch (command) {
+    case BoardCommand::kVerify:
+      return "verified";
+    case BoardCommand::kErase:
+      return "erased";
+    case BoardCommand::kFlash:
+      break;
+  }
+  return "flashed";
+}
+
 std::string FailureText(const FlashOutcome& outcome) {
+  if (outcome.recordLost) {
+    return Format("%s, but the board's record could not be written to --log (exit %d)",
+                  DoneText(outcome.command), outcome.status);
+  }
   if (outcome.outputFailed) {
     return Format("downloaded, but an output file could not be written (exit %d)", outcome.status);
   }

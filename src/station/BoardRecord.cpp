@@ -106,9 +106,8 @@ void BoardRecorder::Record(FlashOutcome& outcome, std::optional<uint32_t> board)
   line.variant = options_.dongle.variant;
   // The bytes the download read, not what lies on the disk now.
   for (size_t i = 0; i < options_.files.size(); ++i) {
-    line.files.push_back({options_.files[i].path, i < outcome.fileSha256s.size()
-                                                      ? outcome.fileSha256s[i]
-                                                      : std::nullopt});
+    line.files.push_back({options_.files[i].path,
+                          i < outcome.fileSha256s.size() ? outcome.fileSha256s[i] : std::nullopt});
   }
   line.bytes = outcome.bytesWritten;
   if (options_.dongle.Variant() == kLinVariant && WroteChecksumWord(outcome)) {
@@ -128,6 +127,8 @@ void BoardRecorder::Record(FlashOutcome& outcome, std::optional<uint32_t> board)
     if (outcome.status == kExitOk) {
       outcome.status = kExitFailed;
       outcome.reason = "--log: " + error;
+      outcome.outputFailed = true;
+      outcome.recordLost = true;
     }
   }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -26,11 +27,14 @@ struct PtyOutcome {
 
 // Starts `args` on a terminal `columns` wide with `environment` (NAME=VALUE) set on
 // top of this process's. `watch` sees the screen as it grows, the terminal's master
-// side and the process id, and returns true once it has done what it wanted.
+// side and the process id, and returns true once it has done what it wanted. With
+// `stdoutFile` standard output goes there instead (`> /dev/full` typed at the
+// terminal), standard error stays on the terminal.
 inline PtyOutcome RunOnTerminal(
     const std::vector<std::string>& args, int columns,
     const std::vector<std::string>& environment = {},
-    const std::function<bool(const std::string& screen, int master, pid_t pid)>& watch = {}) {
+    const std::function<bool(const std::string& screen, int master, pid_t pid)>& watch = {},
+    const std::string& stdoutFile = {}) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = 24;
@@ -38,6 +42,12 @@ inline PtyOutcome RunOnTerminal(
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid == 0) {
     unsetenv("COLUMNS");
+    if (!stdoutFile.empty()) {
+      const int out = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0) _exit(127);
+      dup2(out, STDOUT_FILENO);
+      close(out);
+    }
     for (const std::string& entry : environment) {
       const size_t equals = entry.find('=');
       setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
