@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/HelpFormat.h"
 #include "platform/StandardOutput.h"
+#include "platform/VisibleText.h"
 #include "session/Version.h"
 
 namespace tolvik {
@@ -102,7 +103,7 @@ std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& e) {
 void SayParseError(const std::string& command, const std::string& what) {
   const std::string who = command.empty() ? "tolvik" : "tolvik " + command;
   const std::string help = command.empty() ? "tolvik help" : "tolvik help " + command;
-  std::cerr << who << ": " << what << "\nRun '" << help << "' for "
+  std::cerr << who << ": " << VisibleLines(what) << "\nRun '" << help << "' for "
             << (command.empty() ? "the commands" : "its options") << "." << std::endl;
 }
 
@@ -171,7 +172,9 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
   std::optional<std::string> unknown = MoveOptionsAfterCommand(app, words);
   if (!unknown) unknown = UnknownWord(app, words);
   if (unknown) {
-    std::cerr << (unknown->rfind("tolvik", 0) == 0 ? "" : "tolvik: ") << *unknown << std::endl;
+    // The words complained of are the user's own, as typed: made visible.
+    std::cerr << (unknown->rfind("tolvik", 0) == 0 ? "" : "tolvik: ") << VisibleLines(*unknown)
+              << std::endl;
     return kExitUsage;
   }
   std::vector<char*> pointers;
@@ -194,8 +197,8 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
     }
     CLI::App* sub = FindCommand(app, topic);
     if (!sub || sub == help) {
-      std::cerr << "tolvik: unknown command '" << topic << "'\nRun 'tolvik help' for the commands."
-                << std::endl;
+      std::cerr << "tolvik: unknown command '" << VisibleText(topic)
+                << "'\nRun 'tolvik help' for the commands." << std::endl;
       return kExitUsage;
     }
     std::cout << sub->help("tolvik");

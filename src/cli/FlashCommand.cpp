@@ -6,6 +6,7 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "platform/StationParent.h"
+#include "platform/VisibleText.h"
 #include "session/DongleSession.h"
 #include "session/FirmwareArguments.h"
 #include "session/FlashRun.h"
@@ -49,7 +50,7 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
   return [o, command, terminal, &arguments] {
     if (const auto problem =
             SettleFirmwareFiles(*command, o->firmware, o->files, o->standardInputCopy)) {
-      std::cerr << "tolvik flash: " << *problem << std::endl;
+      std::cerr << "tolvik flash: " << VisibleLines(*problem) << std::endl;
       return kExitUsage;
     }
     // The word at offset 0x14 is a LIN matter: the I2C download never writes it.

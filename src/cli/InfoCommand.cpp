@@ -15,6 +15,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/JsonLine.h"
+#include "platform/VisibleText.h"
 #include "report/ConsoleView.h"
 #include "session/BaseOption.h"
 #include "session/DongleOptions.h"
@@ -92,7 +93,8 @@ std::string FileTypeLines(const InfoOptions& options, bool lin) {
   }
   std::string lines;
   for (const FirmwarePart& file : options.files) {
-    lines += "file " + FirmwareFileName(file.path) + ": " + FileTypeText(file, lin) + '\n';
+    lines +=
+        "file " + VisibleText(FirmwareFileName(file.path)) + ": " + FileTypeText(file, lin) + '\n';
   }
   if (!lin) lines += Format("I2C: 0x%X is flash offset 0\n", kI2cBusWindowFirst);
   return lines;
@@ -104,8 +106,7 @@ std::vector<JsonObject> FilesJson(const InfoOptions& options, bool withTypes) {
     JsonObject file;
     file.Text("file", FirmwareFileName(part.path));
     if (withTypes) {
-      file.Text("type",
-                FirmwareFormatName(DetectFirmwareFormat(part.path, part.base.has_value())));
+      file.Text("type", FirmwareFormatName(DetectFirmwareFormat(part.path, part.base.has_value())));
       if (part.base) file.Number("base", *part.base);
     }
     files.push_back(std::move(file));
@@ -239,7 +240,7 @@ CommandAction AddInfoCommand(CLI::App& app) {
   command->add_flag("--json", options->json, "the figures as one JSON object on stdout");
   return [options, command] {
     if (const auto problem = SettleFirmwareFiles(*command, options->firmware, options->files)) {
-      std::cerr << "tolvik info: " << *problem << std::endl;
+      std::cerr << "tolvik info: " << VisibleLines(*problem) << std::endl;
       return kExitUsage;
     }
     return ShowInfo(*options);

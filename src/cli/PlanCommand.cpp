@@ -12,6 +12,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/JsonLine.h"
+#include "platform/VisibleText.h"
 #include "report/ConsoleView.h"
 #include "session/DongleOptions.h"
 #include "session/FileLoad.h"
@@ -62,9 +63,9 @@ std::string PhaseRow(const char* name, const PlannedPhase& p) {
 
 void PrintTable(const PlanOptions& o, const DownloadPlan& plan) {
   const ProjectState& s = projectState;
-  std::cout << "plan for " << FirmwareFileNames(projectState) << ": " << (o.variant == "lin" ? "LIN" : "I2C") << ", "
-            << s.hexByteCount << " bytes in " << s.hexRecordCount << " records, " << s.usedPageCount
-            << " pages\n"
+  std::cout << "plan for " << VisibleText(FirmwareFileNames(projectState)) << ": "
+            << (o.variant == "lin" ? "LIN" : "I2C") << ", " << s.hexByteCount << " bytes in "
+            << s.hexRecordCount << " records, " << s.usedPageCount << " pages\n"
             << Format("%-14s %8s %10s %11s\n", "phase", "requests", "bytes", "time");
   for (const PlannedPhase& p : plan.phases) std::cout << PhaseRow(PhaseName(p.phase), p);
   std::cout << PhaseRow("total", plan.Total())

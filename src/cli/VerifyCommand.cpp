@@ -7,6 +7,7 @@
 #include "cli/BoardCommand.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "platform/VisibleText.h"
 #include "session/FirmwareArguments.h"
 #include "session/FlashOptions.h"
 #include "state/ProjectState.h"
@@ -37,10 +38,11 @@ CommandAction AddVerifyCommand(CLI::App& app, const TerminalTraits& terminal) {
       "holds the file\" or names the first page or packet that differs.\n"
       "Exit status: 0 the board holds FILE; 1 it differs, or the verify failed;\n"
       "2 the command line is wrong, or FILE is refused as `flash` would refuse it;\n"
-      "3 no dongle or target answered; 130 or 143 stopped by Ctrl-C or SIGTERM.");
+      "3 no dongle or target answered; 130, 143 or 129 stopped by Ctrl-C, SIGTERM or\n"
+      "SIGHUP between two requests (a second Ctrl-C ends at once).");
   return [o, command, terminal] {
     if (const auto problem = SettleFirmwareFiles(*command, o->firmware, o->files)) {
-      std::cerr << "tolvik verify: " << *problem << std::endl;
+      std::cerr << "tolvik verify: " << VisibleLines(*problem) << std::endl;
       return kExitUsage;
     }
     // The word at offset 0x14 is a LIN matter: the I2C download never writes it.

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/Utf8Path.h"
+#include "platform/VisibleText.h"
 
 namespace tolvik {
 
@@ -22,7 +23,7 @@ std::unique_ptr<TraceDevice> TraceDevice::Create(FtDevice& traced, const std::st
                                                  std::string& error) {
   std::FILE* file = OpenFileUtf8(path, "w");
   if (!file) {
-    error = "cannot write the trace file " + path + ": " + std::strerror(errno);
+    error = "cannot write the trace file " + NameInMessage(path) + ": " + std::strerror(errno);
     return nullptr;
   }
   return std::unique_ptr<TraceDevice>(new TraceDevice(traced, file, path));
@@ -39,8 +40,8 @@ void TraceDevice::Line(const std::string& text) {
 
 bool TraceDevice::Complete(std::string& error) const {
   if (writeError_ == 0) return true;
-  error = "cannot write the trace file " + path_ + ": " + std::strerror(writeError_) +
-          "; the trace is incomplete";
+  error = "cannot write the trace file " + NameInMessage(path_) + ": " +
+          std::strerror(writeError_) + "; the trace is incomplete";
   return false;
 }
 

@@ -7,14 +7,16 @@
 
 #include "platform/DurableAppend.h"
 #include "platform/Format.h"
+#include "platform/VisibleText.h"
 
 namespace tolvik {
 
 int AppendLineDurably(const std::string& path, const std::string& line, std::string& error) {
   const std::string whole = line + "\n";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(NameInMessage(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = Format("cannot open \"%s\": %s", path.c_str(), std::strerror(errno));
+    error = Format("cannot open \"%s\": %s", NameInMessage(path).c_str(), std::strerror(errno));
     return 0;
   }
   // One write: with O_APPEND the kernel puts the whole line at the end at once, so
@@ -29,21 +31,25 @@ int AppendLineDurably(const std::string& path, const std::string& line, std::str
   const int syncErrno = errno;
   ::close(fd);
   if (!wholeLine) {
-    error = written < 0 ? Format("cannot write \"%s\": %s", path.c_str(), std::strerror(writeErrno))
-                        : Format("wrote only part of a line to \"%s\"", path.c_str());
+    error = written < 0
+                ? Format("cannot write \"%s\": %s", NameInMessage(path).c_str(),
+                         std::strerror(writeErrno))
+                : Format("wrote only part of a line to \"%s\"", NameInMessage(path).c_str());
     return 0;
   }
   if (!synced) {
-    error = Format("cannot flush \"%s\" to disk: %s", path.c_str(), std::strerror(syncErrno));
+    error = Format("cannot flush \"%s\" to disk: %s", NameInMessage(path).c_str(),
+                   std::strerror(syncErrno));
     return 0;
   }
   return 1;
 }
 
 int TryOpenForAppend(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  const int fd = ::open(NameInMessage(path).c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) {
-    error = Format("cannot open \"%s\": %s", path.c_str(), std::strerror(errno));
+    error = Format("cannot open \"%s\": %s", NameInMessage(path).c_str(), std::strerror(errno));
     return 0;
   }
   ::close(fd);

@@ -1,6 +1,7 @@
 #include "platform/RegularFile.h"
 
 #include "platform/Format.h"
+#include "platform/VisibleText.h"
 
 namespace tolvik {
 
@@ -9,16 +10,17 @@ std::string DescribeFileRead(FileReadResult result, const std::string& path, siz
     case FileReadResult::kRead:
       return "";
     case FileReadResult::kMissing:
-      return Format("%s: no such file", path.c_str());
+      return Format("%s: no such file", NameInMessage(path).c_str());
     case FileReadResult::kNotRegular:
       return Format("%s: not a regular file (a directory, device or pipe cannot be read)",
-                    path.c_str());
+                    NameInMessage(path).c_str());
     case FileReadResult::kTooLarge:
-      return Format("%s: larger than %zu bytes, too large to be read", path.c_str(), maxBytes);
+      return Format("%s: larger than %zu bytes, too large to be read", NameInMessage(path).c_str(),
+                    maxBytes);
     case FileReadResult::kFailed:
       break;
   }
-  return Format("%s: cannot be read", path.c_str());
+  return Format("%s: cannot be read", NameInMessage(path).c_str());
 }
 
 }  // namespace tolvik

@@ -9,6 +9,8 @@
 #include "link/LinkTexts.h"
 #include "link/Transport.h"
 #include "platform/Clock.h"
+#include "platform/Cp1252.h"
+#include "platform/VisibleText.h"
 #include "qt/CommandEnding.h"
 #include "qt/MainWindow.h"
 #include "qt/Text.h"
@@ -76,7 +78,9 @@ void MainWindow::RunCommand(QAbstractButton* clicked, FlashPhase firstPhase,
     QString notFound = QString::fromStdString(DongleNotFoundText());
     notFound[0] = notFound[0].toUpper();
     AppendOwnLine(QStringLiteral("   ") + notFound);
-    AppendOwnLine(QStringLiteral("   ") + QString::fromLatin1(simulator_ ? kSimulatedDongleHint : DongleNotFoundHint(false).c_str()));
+    AppendOwnLine(
+        QStringLiteral("   ") +
+        QString::fromLatin1(simulator_ ? kSimulatedDongleHint : DongleNotFoundHint(false).c_str()));
   }
   phase_.reset();
   SetCommandRunning(false);
@@ -124,7 +128,9 @@ int MainWindow::AppendLog(const std::string& line) {
     if (const std::optional<FlashPhase> opened = PhaseOpenedBy(line)) phase_ = opened;
   }
   QListWidget& log = Log();
-  log.addItem(FromCp1252(line));
+  // Texts from outside (a file name, the target's identity) shown as they are could
+  // hold line breaks and control characters: made visible, as on a terminal.
+  log.addItem(QString::fromStdString(VisibleText(Cp1252ToUtf8(line))));
   const int index = log.count() - 1;
   // A request the dongle answered with a code that is no acknowledge leaves no
   // detail behind "Failure:"; the code says why, as tolvik says it.
@@ -134,6 +140,8 @@ int MainWindow::AppendLog(const std::string& line) {
   return index;
 }
 
-void MainWindow::AppendOwnLine(const QString& line) { Log().addItem(line); }
+void MainWindow::AppendOwnLine(const QString& line) {
+  Log().addItem(QString::fromStdString(VisibleText(line.toStdString())));
+}
 
 }  // namespace tolvik

@@ -2,13 +2,14 @@
 
 #include "platform/Cp1252.h"
 #include "platform/StopRequest.h"
+#include "platform/VisibleText.h"
 
 namespace tolvik {
 
 int ConsoleView::AppendLog(const std::string& line) {
   // What follows a request the stop refused is that request's failure: the stop
   // is no fault, and the command says it was interrupted.
-  if (!StopRefusedRequest()) out_ << Cp1252ToUtf8(line) << '\n';
+  if (!StopRefusedRequest()) out_ << VisibleText(Cp1252ToUtf8(line)) << '\n';
   return lineCount_++;
 }
 
@@ -29,7 +30,7 @@ std::string MessageBoxLines(const std::string& utf8) {
     const size_t end = utf8.find('\n', start);
     std::string line = utf8.substr(start, end == std::string::npos ? end : end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines += "tolvik: " + line + '\n';
+    lines += "tolvik: " + VisibleText(line) + '\n';
     if (end == std::string::npos) return lines;
     start = end + 1;
   }

@@ -6,9 +6,9 @@
 namespace tolvik {
 
 // The main window as the command line shows it: each log line goes to `out` as it
-// is appended, each message box to `err` as "tolvik: TEXT", both in UTF-8 and in
-// the order they happen. Buttons, panes, scrolling and the progress bar have
-// nothing to show on a terminal.
+// is appended, its control characters made visible (platform/VisibleText.h), each message box to
+// `err` as "tolvik: TEXT", both in UTF-8 and in the order they happen. Buttons, panes, scrolling
+// and the progress bar have nothing to show on a terminal.
 class ConsoleView : public DialogView {
  public:
   ConsoleView(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
@@ -38,7 +38,8 @@ class ConsoleView : public DialogView {
 };
 
 // A message box's text (UTF-8) as lines for standard error: every line of it begins
-// with "tolvik: ", and each ends with a line feed.
+// with "tolvik: ", and each ends with a line feed. Control characters within a line
+// (of a file name, a target's text) are made visible (VisibleText).
 std::string MessageBoxLines(const std::string& utf8);
 
 // Prints a message box the way ConsoleView does; for the boxes raised through

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
+#include "platform/VisibleText.h"
 #include "report/ConsoleView.h"
 #include "state/ProjectState.h"
 
@@ -114,8 +115,11 @@ std::string FailureLine(const FlashOutcome& outcome) {
 }
 
 void TerminalReport::LogLine(const std::string& cp1252) {
+  // A log line is one line on the terminal, whatever the target or a file name put
+  // into it.
+  const std::string line = VisibleText(Cp1252ToUtf8(cp1252));
   if (quiet_) {
-    phaseLines_.push_back(Cp1252ToUtf8(cp1252));
+    phaseLines_.push_back(line);
     return;
   }
   HideBar();

@@ -137,7 +137,7 @@ int RunDongleCommand(const DongleOptions& options, const DongleWork& work) {
 int ConsoleFailure(const std::string& reason, int status) {
   if (!StopRequested()) {
     std::cout.flush();
-    std::cerr << "tolvik: " << reason << std::endl;
+    std::cerr << MessageBoxLines(reason) << std::flush;
   }
   return status;
 }

@@ -4,17 +4,21 @@
 #include <vector>
 
 #include "download/FileCheck.h"
+#include "image/FirmwareFile.h"
 #include "image/LoadedFiles.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
+#include "platform/VisibleText.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {
 
+// A file as a message names it: one line, whatever its name holds.
 std::string Place(const std::string& file, uint32_t line) {
-  return line != 0 ? file + ":" + std::to_string(line) : file;
+  const std::string name = NameInMessage(FirmwareFileName(file));
+  return line != 0 ? name + ":" + std::to_string(line) : name;
 }
 
 }  // namespace
@@ -38,10 +42,17 @@ bool CheckFileBeforeDownload(uint8_t variant, const FileCheckOutput& output,
   if (!boxes.empty()) boxes.pop_back();
   for (const std::string& box : boxes) output.box(box);
   // The file at fault, or every file of the download when they are refused together.
-  const std::string file =
-      verdict.file.empty() ? FirmwareFileNames(projectState) : FirmwareFileName(verdict.file);
+  const std::string file = verdict.file.empty() ? FirmwareFileNames(projectState)
+                                                : NameInMessage(FirmwareFileName(verdict.file));
   if (verdict.noData) {
-    output.error("no data records in " + file);
+    // An empty file is most often a copy or a build that failed: say that, not that
+    // the records it never had held no data.
+    std::string head;
+    if (!verdict.file.empty() && ReadFirmwareHead(verdict.file, 1, head) && head.empty()) {
+      output.error(file + ": the file is empty");
+    } else {
+      output.error("no data records in " + file);
+    }
     return false;
   }
   // Named as compilers name a place: FILE: or FILE:LINE: before the box's text.
@@ -57,8 +68,10 @@ bool CheckFileBeforeDownload(uint8_t variant, const FileCheckOutput& output,
 }
 
 std::string FirmwareFileNames(const ProjectState& state) {
-  std::string names = FirmwareFileName(state.hexFilePath);
-  for (const FirmwarePart& more : state.moreFirmwareFiles) names += ", " + FirmwareFileName(more.path);
+  std::string names = NameInMessage(FirmwareFileName(state.hexFilePath));
+  for (const FirmwarePart& more : state.moreFirmwareFiles) {
+    names += ", " + NameInMessage(FirmwareFileName(more.path));
+  }
   return names;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 #include "platform/RegularFile.h"
 #include "platform/Utf8Path.h"
+#include "platform/VisibleText.h"
 #include "sim/Simulator.h"
 
 namespace tolvik {
@@ -25,7 +26,7 @@ int LoadFlashFile(const std::string& path, SimVariant variant, SimCpu cpu,
                                ? std::filesystem::file_size(PathFromUtf8(path), ignored)
                                : bytes.size();
     error = Format("flash file \"%s\" holds %ju bytes, but the target's flash holds %u",
-                   path.c_str(), size, expected);
+                   NameInMessage(path).c_str(), size, expected);
     return 0;
   }
   flash.assign(bytes.begin(), bytes.end());
@@ -38,7 +39,7 @@ int SaveFlashFile(const std::string& path, const std::vector<uint8_t>& flash, st
             static_cast<std::streamsize>(flash.size()));
   out.close();
   if (!out) {
-    error = Format("cannot write flash file \"%s\"", path.c_str());
+    error = Format("cannot write flash file \"%s\"", NameInMessage(path).c_str());
     return 0;
   }
   return 1;

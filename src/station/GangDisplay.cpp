@@ -4,6 +4,8 @@
 #include <set>
 
 #include "platform/Format.h"
+#include "platform/VisibleText.h"
+#include "report/ConsoleView.h"
 #include "report/Terminal.h"
 #include "report/TerminalReport.h"
 
@@ -29,6 +31,36 @@ const std::set<std::string>& BarPhases() {
   return phases;
 }
 
+bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// The columns `text` takes on a terminal: one for each UTF-8 character.
+size_t Columns(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
+}
+
+// `text` cut to `columns`, between two characters: a serial or a worker's text in
+// UTF-8 must not lose half a character, which the terminal would show as garbage.
+std::string CutToColumns(const std::string& text, size_t columns) {
+  size_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (StartsCharacter(text[i]) && seen++ == columns) return text.substr(0, i);
+  }
+  return text;
+}
+
+// `lines`, each ending in a line feed, with `prefix` before each; the last line
+// feed is left to the caller.
+std::string PrefixedLines(const std::string& prefix, const std::string& lines) {
+  std::string result;
+  for (size_t start = 0; start < lines.size();) {
+    const size_t end = lines.find('\n', start);
+    if (!result.empty()) result += '\n';
+    result += prefix + lines.substr(start, end - start);
+    start = end == std::string::npos ? lines.size() : end + 1;
+  }
+  return result;
+}
+
 }  // namespace
 
 std::string BoardResultText(const GangBoard& board) {
@@ -39,7 +71,7 @@ std::string BoardResultText(const GangBoard& board) {
                          : board.status > kSignalExitBase ? "interrupted"
                                                           : "failed";
     if (board.phase.empty()) return Format("%s (exit %d)", ending, board.status);
-    return Format("%s during %s (exit %d)", ending, board.phase.c_str(), board.status);
+    return Format("%s during %s (exit %d)", ending, VisibleText(board.phase).c_str(), board.status);
   }
   if (board.bytes == 0) return Format("done in %.1f s; nothing programmed", board.seconds);
   const double rate = board.seconds > 0 ? board.bytes / board.seconds / kBytesPerKilobyte : 0.0;
@@ -51,27 +83,33 @@ GangDisplay::GangDisplay(std::vector<std::string> serials, StationLook look, std
                          std::ostream& err)
     : serials_(std::move(serials)), look_(look), out_(out), err_(err), rows_(serials_.size()) {}
 
+// What a worker says is outside text to the station: shown with its control
+// characters made visible, so that no worker can draw on the terminal.
 void GangDisplay::LogLine(size_t dongle, const std::string& utf8) {
   if (look_.quiet) return;
-  Above(out_, serials_[dongle] + ": " + utf8);
+  Above(out_, serials_[dongle] + ": " + VisibleText(utf8));
 }
 
 void GangDisplay::Complaint(size_t dongle, const std::string& utf8) {
-  Above(err_, serials_[dongle] + ": tolvik: " + utf8);
+  // A box of several lines from a worker: each line is that dongle's, so each
+  // carries its serial and the prefix, as a single flash prefixes each.
+  Above(err_, PrefixedLines(serials_[dongle] + ": ", MessageBoxLines(utf8)));
 }
 
 void GangDisplay::Progress(size_t dongle, const std::string& phase, int percent) {
   Row& row = rows_[dongle];
-  const bool newPhase = row.phase != phase;
+  // The phase as the worker named it: shown, so made visible.
+  const std::string shown = VisibleText(phase);
+  const bool newPhase = row.phase != shown;
   const int before = newPhase ? 0 : row.percent;
-  row.phase = phase;
+  row.phase = shown;
   row.percent = percent;
   row.state.clear();
   if (look_.quiet) return;
   if (look_.rowsInPlace) {
     DrawRows();
   } else if (BarPhases().count(phase) && percent / kPercentPerLine > before / kPercentPerLine) {
-    Above(err_, Format("%s: %s %d%%", serials_[dongle].c_str(), phase.c_str(), percent));
+    Above(err_, Format("%s: %s %d%%", serials_[dongle].c_str(), shown.c_str(), percent));
   }
 }
 
@@ -81,7 +119,7 @@ void GangDisplay::Board(size_t dongle, uint32_t number) {
 }
 
 void GangDisplay::Waiting(size_t dongle, const std::string& what) {
-  rows_[dongle].state = "waiting for " + what;
+  rows_[dongle].state = "waiting for " + VisibleText(what);
   if (look_.rowsInPlace) {
     DrawRows();
   } else {
@@ -132,7 +170,7 @@ void GangDisplay::DrawRows() {
   drawnLengths_.clear();
   for (size_t i = 0; i < rows_.size(); ++i) {
     const std::string row = RowText(i);
-    drawnLengths_.push_back(row.size());
+    drawnLengths_.push_back(Columns(row));
     err_ << kClearLine << row << '\n';
   }
   err_.flush();
@@ -167,7 +205,7 @@ std::string GangDisplay::RowText(size_t dongle) const {
   } else {
     text = serial + ProgressBarText(row.phase, row.percent, "", look_.columns - kSerialColumns);
   }
-  return text.substr(0, static_cast<size_t>(room));
+  return CutToColumns(text, static_cast<size_t>(room));
 }
 
 }  // namespace tolvik

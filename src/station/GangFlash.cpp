@@ -14,6 +14,7 @@
 #include "platform/JsonLine.h"
 #include "platform/PrivateFile.h"
 #include "platform/ProgramDirectory.h"
+#include "report/ConsoleView.h"
 #include "report/Terminal.h"
 #include "session/DongleSearch.h"
 #include "session/DongleSession.h"
@@ -45,7 +46,7 @@ void Complain(const FlashOptions& o, const std::string& text) {
   if (o.json) {
     std::cout << JsonObject().Text("event", "error").Text("text", text).Str() << std::endl;
   } else {
-    std::cerr << "tolvik: " << text << std::endl;
+    std::cerr << MessageBoxLines(text) << std::flush;
   }
 }
 
@@ -104,18 +105,17 @@ int RefusedCommandLine(const FlashOptions& o) {
     return kExitUsage;
   }
   WriteCommandStartValues(o.dongle.Variant());
-  const FileCheckOutput output{[&o](const std::string& cp1252) {
-                                 if (o.json) {
-                                   std::cout << JsonObject()
-                                                    .Text("event", "message")
-                                                    .Text("text", Cp1252ToUtf8(cp1252))
-                                                    .Str()
-                                             << std::endl;
-                                 } else {
-                                   Complain(o, Cp1252ToUtf8(cp1252));
-                                 }
-                               },
-                               [&o](const std::string& utf8) { Complain(o, utf8); }};
+  const FileCheckOutput output{
+      [&o](const std::string& cp1252) {
+        if (o.json) {
+          std::cout
+              << JsonObject().Text("event", "message").Text("text", Cp1252ToUtf8(cp1252)).Str()
+              << std::endl;
+        } else {
+          Complain(o, Cp1252ToUtf8(cp1252));
+        }
+      },
+      [&o](const std::string& utf8) { Complain(o, utf8); }};
   if (!CheckFlashFile(o, output)) return kExitUsage;
   return kExitOk;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Format.h"
+#include "platform/VisibleText.h"
 
 namespace tolvik {
 
@@ -31,13 +32,14 @@ void PrintGangTable(const std::vector<GangBoard>& boards, bool numbered, std::os
   if (!numbered) head.erase(head.begin() + 1);
   rows.push_back(head);
   for (const GangBoard& b : boards) {
-    std::vector<std::string> row = {b.serial,
-                                    std::to_string(b.board),
-                                    b.identity.empty() ? "-" : b.identity,
-                                    ResultWord(b.status),
-                                    b.status == 0 ? "" : (b.phase.empty() ? "-" : b.phase),
-                                    std::to_string(b.bytes),
-                                    Format("%.1f s", b.seconds)};
+    std::vector<std::string> row = {
+        b.serial,
+        std::to_string(b.board),
+        b.identity.empty() ? "-" : VisibleText(b.identity),
+        ResultWord(b.status),
+        b.status == 0 ? "" : (b.phase.empty() ? "-" : VisibleText(b.phase)),
+        std::to_string(b.bytes),
+        Format("%.1f s", b.seconds)};
     if (!numbered) row.erase(row.begin() + 1);
     rows.push_back(row);
   }
@@ -69,7 +71,7 @@ std::vector<std::string> GangSummaryLines(const std::vector<GangBoard>& boards, 
     if (b.status == 0) continue;
     const std::string which =
         numbered ? Format("%s board %u", b.serial.c_str(), b.board) : b.serial;
-    const std::string phase = b.phase.empty() ? "" : b.phase + ", ";
+    const std::string phase = b.phase.empty() ? "" : VisibleText(b.phase) + ", ";
     lines.push_back(Format("failed: %s (%sexit %d)", which.c_str(), phase.c_str(), b.status));
   }
   return lines;
