@@ -58,8 +58,16 @@ std::optional<std::string> MoveOptionsAfterCommand(CLI::App& app, std::vector<st
     if (takesValue && i + 1 < words.size()) moved.push_back(words[++i]);
   }
   if (moved.empty()) return std::nullopt;
-  // No command follows: the parser says that one is needed.
-  if (i >= words.size() || words[i] == "--") return std::nullopt;
+  // Options, and no command after them: the last value would pass for the command.
+  if (i >= words.size() || words[i] == "--") {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands({})) {
+      if (command->get_name() != "help") names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    return "no command given; a command is needed after the options (tolvik --variant lin flash "
+           "FILE): " +
+           names + "\nRun 'tolvik help' for the commands.";
+  }
   kept.push_back(words[i]);
   kept.insert(kept.end(), moved.begin(), moved.end());
   kept.insert(kept.end(), words.begin() + static_cast<long>(i) + 1, words.end());

@@ -144,7 +144,11 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
       "A command's options may come before it: tolvik --variant lin flash FILE.\n"
       "TOLVIK_VARIANT, TOLVIK_SERIAL and TOLVIK_BACKEND give the defaults of --variant,\n"
       "--serial and --backend; an option given wins. 'tolvik help COMMAND' shows a\n"
-      "command's options.");
+      "command's options and its exit statuses.\n"
+      "Exit status: 0 every step succeeded; 1 a download, verify, erase or run failed, or\n"
+      "standard output could not be written; 2 the command line is wrong, or FILE is\n"
+      "refused before anything is erased; 3 no dongle or target answered; 130, 143 or 129\n"
+      "stopped by Ctrl-C, SIGTERM or SIGHUP (the terminal closed).");
   app.require_subcommand(1);
   app.set_version_flag("-V,--version", VersionText(), kVersionHelp);
 

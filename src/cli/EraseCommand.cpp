@@ -23,8 +23,9 @@ CommandAction AddEraseCommand(CLI::App& app, const TerminalTraits& terminal) {
       "The mass erase of the download: one erase command, five seconds while the target\n"
       "erases, then its answer; the log shows \"Mass Erasing ...\" and \"Mass Erasing ok\".\n"
       "Exit status: 0 the target confirmed the erase; 1 it did not; 2 the command line\n"
-      "is wrong; 3 no dongle or target answered; 130 or 143 stopped by Ctrl-C or SIGTERM\n"
-      "(the erase command under way still gets its answer).");
+      "is wrong; 3 no dongle or target answered; 130, 143 or 129 stopped by Ctrl-C,\n"
+      "SIGTERM or SIGHUP (the erase command under way still gets its answer; a second\n"
+      "Ctrl-C ends at once).");
   return [o, terminal] { return RunBoardCommand(*o, terminal); };
 }
 

@@ -9,6 +9,7 @@
 #include "image/LoadedFiles.h"
 #include "image/RecordTable.h"
 #include "image/Targets.h"
+#include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "state/ProjectState.h"
 
@@ -46,7 +47,23 @@ FileVerdict Refuse(const char* text, std::optional<uint32_t> slot, bool noData =
                                ? LoadedFilePath(slot ? SlotFileIndex(*slot) : 0)
                                : std::string();
   RefuseLoadOf(file, text);
-  return FileVerdict{false, text, 0, noData, file, std::nullopt};
+  return FileVerdict{false, text, 0, noData, file, std::nullopt, ""};
+}
+
+// A box's text as one log line: its lines, their blanks at the break taken off,
+// one after the other.
+std::string OneLine(const std::string& box) {
+  std::string line;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = box.find('\n', start);
+    std::string part = box.substr(start, end == std::string::npos ? end : end - start);
+    part.erase(0, part.find_first_not_of(' '));
+    part.erase(part.find_last_not_of(' ') + 1);
+    if (!part.empty()) line += (line.empty() ? "" : " ") + part;
+    if (end == std::string::npos) return line;
+    start = end + 1;
+  }
 }
 
 }  // namespace
@@ -59,12 +76,14 @@ FileVerdict LoadFileForDownload(uint8_t variant) {
     BuildFlashImage();
   }
   if (const LoadFault& fault = LastLoadFault(); !fault.text.empty()) {
-    return FileVerdict{false, fault.text, fault.line, false, fault.file, fault.conflict};
+    return FileVerdict{false,      fault.text,     fault.line, false,
+                       fault.file, fault.conflict, fault.cause};
   }
   if (projectState.hexByteCount == 0) return Refuse(kTextNoDataRecords, std::nullopt, true);
   // Below 0x80000 the page index would wrap onto pages of the window.
   if (lin) {
-    if (const auto below = FirstRecord([](uint32_t first, uint32_t) { return first < kLinFlashBase; })) {
+    if (const auto below =
+            FirstRecord([](uint32_t first, uint32_t) { return first < kLinFlashBase; })) {
       return Refuse(kTextBelowLinFlash, below);
     }
   }
@@ -78,7 +97,7 @@ FileVerdict LoadFileForDownload(uint8_t variant) {
   if (lin && !FirstRecord([](uint32_t first, uint32_t) { return first < kLinPageZeroEnd; })) {
     return Refuse(kTextNoPageZero, std::nullopt);
   }
-  return FileVerdict{true, "", 0, false, "", std::nullopt};
+  return FileVerdict{true, "", 0, false, "", std::nullopt, ""};
 }
 
 void LogRefusedFile(DialogView& view, const FileVerdict& verdict) {
@@ -88,11 +107,15 @@ void LogRefusedFile(DialogView& view, const FileVerdict& verdict) {
       DetectFirmwareFormat(s.hexFilePath, s.binaryBase.has_value()) == FirmwareFormat::kIntelHex
           ? "HEX-File"
           : "File";
-  AppendAndScroll(
-      view, verdict.line == 0
-                ? Format("   %s refused: nothing erased or programmed.", what)
-                : Format("   %s refused at line %u: nothing erased or programmed.", what,
-                         verdict.line));
+  AppendAndScroll(view, verdict.line == 0
+                            ? Format("   %s refused: nothing erased or programmed.", what)
+                            : Format("   %s refused at line %u: nothing erased or programmed.",
+                                     what, verdict.line));
+  // The box goes when it is answered; a saved log must still say why, and for a
+  // file that could not be opened what the system said.
+  std::string reason = "   Reason: " + OneLine(verdict.text);
+  if (!verdict.cause.empty()) reason += " (" + Utf8ToCp1252(verdict.cause) + ")";
+  AppendAndScroll(view, reason);
 }
 
 }  // namespace tolvik

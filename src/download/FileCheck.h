@@ -33,6 +33,8 @@ struct FileVerdict {
   std::string file;
   // Set when a file gives an address other bytes than an earlier file did.
   std::optional<FileConflict> conflict;
+  // Why a file could not be opened or read, in the system's words (UTF-8).
+  std::string cause;
 };
 
 // The one check of a firmware file before a download asks the dongle for anything,
@@ -49,7 +51,8 @@ struct FileVerdict {
 // is judged as one file's would be.
 FileVerdict LoadFileForDownload(uint8_t variant);
 
-// The log line of a Flash whose file was refused: nothing was erased or written.
+// The log lines of a Flash whose file was refused: nothing was erased or written,
+// and why (the box's text, with the system's word for a file it could not open).
 void LogRefusedFile(DialogView& view, const FileVerdict& verdict);
 
 }  // namespace tolvik

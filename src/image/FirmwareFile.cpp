@@ -44,7 +44,7 @@ bool ReadFirmwareFile(const std::string& path, size_t maxBytes, std::string& byt
       break;
   }
   // As for a HEX file: the table of the previous load stays, without its bytes.
-  FailLoad(kTextFileOpenError);
+  FailLoad(kTextFileOpenError, LastFileReadCause());
   return false;
 }
 

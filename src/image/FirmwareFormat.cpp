@@ -1,6 +1,7 @@
 #include "image/FirmwareFormat.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "image/BinaryReader.h"
 #include "image/ElfReader.h"
@@ -8,6 +9,7 @@
 #include "image/HexReader.h"
 #include "image/LoadFault.h"
 #include "image/SRecordReader.h"
+#include "platform/Format.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -37,6 +39,30 @@ uint32_t FirstLineNotText(const std::string& path) {
     if (c == '\n') ++line;
   }
   return line;
+}
+
+// The packer whose signature begins the file, or nullptr.
+const char* PackerOf(const std::string& path) {
+  struct Signature {
+    std::string_view magic;
+    const char* packer;
+  };
+  static constexpr Signature kSignatures[] = {
+      {"\x1F\x8B", "gzip"},
+      {"PK\x03\x04", "zip"},
+      {std::string_view("\xFD"
+                        "7zXZ\0",
+                        6),
+       "xz"},
+      {"BZh", "bzip2"},
+      {"\x28\xB5\x2F\xFD", "zstd"},
+  };
+  std::string head;
+  if (!ReadFirmwareHead(path, kHeadBytes, head)) return nullptr;
+  for (const Signature& s : kSignatures) {
+    if (head.compare(0, s.magic.size(), s.magic) == 0) return s.packer;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -89,6 +115,12 @@ int LoadFirmwarePart(const FirmwarePart& file) {
       return LoadSRecordFile(path);
     case FirmwareFormat::kBinary:
       if (file.base) return LoadBinaryFile(path, *file.base);
+      // Packed firmware (`fw.hex.gz`, a zip from a build server) is no raw binary:
+      // what to do is unpack it, not give it a load address.
+      if (const char* packer = PackerOf(path)) {
+        RefuseLoad(Format(kTextCompressedFormat, packer));
+        return 0;
+      }
       // Often a firmware file damaged in a copy: the line shows where.
       RefuseLoad(kTextNotFirmware, FirstLineNotText(path));
       return 0;

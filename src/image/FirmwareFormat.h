@@ -20,8 +20,12 @@ FirmwareFormat DetectFirmwareFormat(const std::string& path, bool binaryBaseGive
 // The box for a file that is none of the forms that carry their own addresses and
 // was given no load address; refused at the first line that holds bytes no text has.
 inline constexpr const char* kTextNotFirmware =
-    "Not Intel HEX, ELF or S-records \n a raw binary needs its load address: tolvik --base "
+    "Not Intel HEX, ELF or S-records\na raw binary needs its load address: tolvik --base "
     "ADDRESS";
+
+// The box for packed data (gzip, zip, xz, bzip2, zstd), which no reader takes: `%s`
+// names the packer.
+inline constexpr const char* kTextCompressedFormat = "compressed (%s): unpack it first";
 
 // "Intel HEX", "ELF", "S-records", "raw binary".
 const char* FirmwareFormatName(FirmwareFormat format);

@@ -21,7 +21,7 @@ void RefuseLoad(const std::string& text, uint32_t line) {
 
 void RefuseLoadOf(const std::string& file, const std::string& text, uint32_t line) {
   // Copied first: abandoning the load forgets its files.
-  LoadFault fault{text, line, file, std::nullopt};
+  LoadFault fault{text, line, file, std::nullopt, ""};
   ShowMessageBox(text);
   AbandonHexLoad();
   lastFault = std::move(fault);
@@ -32,9 +32,9 @@ void RefuseConflictingLoad(const std::string& text, uint32_t line, FileConflict 
   lastFault.conflict = std::move(conflict);
 }
 
-void FailLoad(const std::string& text) {
+void FailLoad(const std::string& text, const std::string& cause) {
   ShowMessageBox(text);
-  lastFault = LoadFault{text, 0, CurrentFilePath(), std::nullopt};
+  lastFault = LoadFault{text, 0, CurrentFilePath(), std::nullopt, cause};
 }
 
 void ClearLoadFault() { lastFault = LoadFault{}; }

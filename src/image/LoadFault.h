@@ -24,6 +24,9 @@ struct LoadFault {
   std::string file;
   // Set when the fault is a byte that an earlier file gave another value.
   std::optional<FileConflict> conflict;
+  // A file that could not be opened or read: why, in the system's words (UTF-8),
+  // for the person to act on ("Permission denied"); empty otherwise.
+  std::string cause;
 };
 
 const LoadFault& LastLoadFault();
@@ -39,8 +42,9 @@ void RefuseLoadOf(const std::string& file, const std::string& text, uint32_t lin
 void RefuseConflictingLoad(const std::string& text, uint32_t line, FileConflict conflict);
 
 // Keeps the reason of a load that failed without touching the table (a file that
-// cannot be opened leaves the earlier table in place); shows `text`.
-void FailLoad(const std::string& text);
+// cannot be opened leaves the earlier table in place); shows `text`. `cause` is the
+// system's word for it, kept beside the text, never in it.
+void FailLoad(const std::string& text, const std::string& cause = "");
 
 void ClearLoadFault();
 

@@ -28,6 +28,11 @@ FileReadResult CheckRegularFile(const std::string& path, size_t maxBytes);
 // `head`, under the same guard, whatever the file's size.
 FileReadResult ReadRegularFileHead(const std::string& path, size_t count, std::string& head);
 
+// Why the last open or read of this thread that ended in kMissing or kFailed
+// failed, in the system's words ("No such file or directory", "Permission
+// denied"); empty when the last one did not fail so.
+std::string LastFileReadCause();
+
 // A plain English reason for a refused read, naming the path; empty for kRead.
 std::string DescribeFileRead(FileReadResult result, const std::string& path, size_t maxBytes);
 

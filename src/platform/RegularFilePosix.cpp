@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/RegularFile.h"
@@ -15,6 +16,14 @@ namespace tolvik {
 namespace {
 
 constexpr size_t kReadChunkBytes = 64 * 1024;
+
+// The error number of the last open or read that failed; 0 after one that did not.
+thread_local int lastFailure = 0;
+
+FileReadResult Failed(FileReadResult result) {
+  lastFailure = errno;
+  return result;
+}
 
 class Descriptor {
  public:
@@ -38,11 +47,14 @@ FileReadResult Judge(const struct stat& info, size_t maxBytes) {
 
 // O_NONBLOCK keeps the open of a FIFO without a writer from waiting for one.
 FileReadResult OpenChecked(const std::string& path, size_t maxBytes, int& fd) {
+  lastFailure = 0;
   fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0)
-    return errno == ENOENT || errno == ENOTDIR ? FileReadResult::kMissing : FileReadResult::kFailed;
+  if (fd < 0) {
+    return Failed(errno == ENOENT || errno == ENOTDIR ? FileReadResult::kMissing
+                                                      : FileReadResult::kFailed);
+  }
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return FileReadResult::kFailed;
+  if (::fstat(fd, &info) != 0) return Failed(FileReadResult::kFailed);
   return Judge(info, maxBytes);
 }
 
@@ -70,6 +82,7 @@ FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::st
     if (n == 0) return FileReadResult::kRead;
     if (n < 0) {
       if (errno == EINTR) continue;
+      lastFailure = errno;
       bytes.clear();
       return FileReadResult::kFailed;
     }
@@ -93,6 +106,7 @@ FileReadResult ReadRegularFileHead(const std::string& path, size_t count, std::s
     const ssize_t n = ::read(file.Get(), head.data() + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      lastFailure = errno;
       head.clear();
       return FileReadResult::kFailed;
     }
@@ -102,6 +116,8 @@ FileReadResult ReadRegularFileHead(const std::string& path, size_t count, std::s
   head.resize(done);
   return FileReadResult::kRead;
 }
+
+std::string LastFileReadCause() { return lastFailure != 0 ? std::strerror(lastFailure) : ""; }
 
 FileReadResult CheckRegularFile(const std::string& path, size_t maxBytes) {
   int fd = -1;

@@ -15,7 +15,11 @@ namespace {
 
 constexpr DWORD kReadChunkBytes = 64 * 1024;
 
+// The error of the last open or read that failed; 0 after one that did not.
+thread_local DWORD lastFailure = 0;
+
 FileReadResult OpenFailure(DWORD error) {
+  lastFailure = error;
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -32,13 +36,17 @@ FileReadResult OpenFailure(DWORD error) {
 // Backup semantics let a directory be opened too, so that it is named as what it is
 // rather than refused for lack of access.
 FileReadResult OpenChecked(const std::string& path, size_t maxBytes, HANDLE& handle) {
+  lastFailure = 0;
   handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return OpenFailure(GetLastError());
   if (GetFileType(handle) != FILE_TYPE_DISK) return FileReadResult::kNotRegular;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(handle, &info)) return FileReadResult::kFailed;
+  if (!GetFileInformationByHandle(handle, &info)) {
+    lastFailure = GetLastError();
+    return FileReadResult::kFailed;
+  }
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return FileReadResult::kNotRegular;
   const unsigned long long size =
       (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
@@ -67,6 +75,7 @@ FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes, std::st
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
+      lastFailure = GetLastError();
       bytes.clear();
       return FileReadResult::kFailed;
     }
@@ -91,6 +100,7 @@ FileReadResult ReadRegularFileHead(const std::string& path, size_t count, std::s
     DWORD got = 0;
     const DWORD asked = static_cast<DWORD>(std::min<size_t>(count - done, kReadChunkBytes));
     if (!ReadFile(file.Get(), head.data() + done, asked, &got, nullptr)) {
+      lastFailure = GetLastError();
       head.clear();
       return FileReadResult::kFailed;
     }
@@ -99,6 +109,10 @@ FileReadResult ReadRegularFileHead(const std::string& path, size_t count, std::s
   }
   head.resize(done);
   return FileReadResult::kRead;
+}
+
+std::string LastFileReadCause() {
+  return lastFailure != 0 ? WindowsErrorText(lastFailure) : std::string();
 }
 
 FileReadResult CheckRegularFile(const std::string& path, size_t maxBytes) {

@@ -48,8 +48,9 @@ namespace {
 
 std::string SummaryText(const FlashOutcome& outcome) {
   if (outcome.command == BoardCommand::kVerify) {
-    return Format("verified %u bytes in %.1f s: the board holds the file",
-                  projectState.hexByteCount, outcome.seconds);
+    return Format("verified %u bytes in %.1f s: the board holds the file%s",
+                  projectState.hexByteCount, outcome.seconds,
+                  outcome.fileSha256s.size() > 1 ? "s" : "");
   }
   if (outcome.command == BoardCommand::kErase) {
     return Format("erased the whole flash in %.1f s", outcome.seconds);

@@ -56,13 +56,16 @@ bool CheckFileBeforeDownload(uint8_t variant, const FileCheckOutput& output,
     return false;
   }
   // Named as compilers name a place: FILE: or FILE:LINE: before the box's text.
-  const std::string place = Place(file, verdict.line);
+  const std::string place = verdict.line != 0 ? file + ":" + std::to_string(verdict.line) : file;
   if (verdict.conflict) {
     // Both files by name; the box says the same without them.
-    output.error(place + Format(": gives address 0x%05X other bytes than ", verdict.conflict->address) +
-                 Place(FirmwareFileName(verdict.conflict->earlierFile), verdict.conflict->earlierLine));
+    output.error(place +
+                 Format(": gives address 0x%05X other bytes than ", verdict.conflict->address) +
+                 Place(verdict.conflict->earlierFile, verdict.conflict->earlierLine));
   } else {
-    output.error(place + ": " + Cp1252ToUtf8(verdict.text));
+    // A file that could not be opened: what the system said, for the person to act on.
+    const std::string cause = verdict.cause.empty() ? "" : " (" + verdict.cause + ")";
+    output.error(place + ": " + Cp1252ToUtf8(verdict.text) + cause);
   }
   return false;
 }

@@ -21,10 +21,11 @@ TEST_F(AppTest, BrowseTakesTheChosenFileAndSavesIt) {
   EXPECT_EQ(view.chooserRequests[0].title, "Select File");
   EXPECT_EQ(view.chooserRequests[0].filter,
             "Firmware|*.hex;*.elf;*.axf;*.srec;*.s19;*.s28;*.s37;*.mot|All files|*.*||");
-  // The hints, then what the check made of the file (here: it is not there).
-  ASSERT_EQ(view.log.size(), 3u);
+  // The hints, then what the check made of the file (here: it is not there), and why.
+  ASSERT_EQ(view.log.size(), 4u);
   EXPECT_EQ(view.log[0], kHintConnect);
   EXPECT_EQ(view.log[1], kHintPressDownload);
+  EXPECT_EQ(view.log[3], "   Reason: File Open Error (No such file or directory)");
   EXPECT_EQ(view.texts[kIdFileEdit], "/data/fw/new.hex");
   EXPECT_EQ(projectState.hexFilePath, "/data/fw/new.hex");
 

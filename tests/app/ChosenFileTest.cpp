@@ -10,6 +10,7 @@
 #include "platform/Format.h"
 #include "settings/SettingsFile.h"
 #include "state/WindowOps.h"
+#include "support/RefusalReason.h"
 
 namespace tolvik::testing {
 namespace {
@@ -29,6 +30,8 @@ struct ChosenCase {
   std::vector<std::string> boxes;
   // The line after the two connect hints; FACTS is replaced by the expected facts.
   std::string line;
+  // For a refused file, what the system said when it could not open it.
+  std::string cause = "";
 };
 
 std::string GoodI2cHex(const ScratchDir& dir) {
@@ -62,14 +65,28 @@ std::string ForeignElf(const ScratchDir& dir) {
 std::string Missing(const ScratchDir& dir) { return dir / "gone.hex"; }
 
 const ChosenCase kChosenCases[] = {
-    {"I2cHex", kI2cVariant, GoodI2cHex, {}, "   Intel HEX: 600 bytes in 2 pages, 0x00100 to 0x00357"},
+    {"I2cHex",
+     kI2cVariant,
+     GoodI2cHex,
+     {},
+     "   Intel HEX: 600 bytes in 2 pages, 0x00100 to 0x00357"},
     {"LinHex", kLinVariant, GoodLinHex, {}, "FACTS"},
-    {"BadLine", kI2cVariant, BadLineHex, {"Invalid line in HEX-File"},
+    {"BadLine",
+     kI2cVariant,
+     BadLineHex,
+     {"Invalid line in HEX-File"},
      "   HEX-File refused at line 2: nothing erased or programmed."},
-    {"ForeignElf", kI2cVariant, ForeignElf, {"ELF-File is not 32-bit little-endian ARM"},
+    {"ForeignElf",
+     kI2cVariant,
+     ForeignElf,
+     {"ELF-File is not 32-bit little-endian ARM"},
      "   File refused: nothing erased or programmed."},
-    {"Missing", kLinVariant, Missing, {"File Open Error"},
-     "   HEX-File refused: nothing erased or programmed."},
+    {"Missing",
+     kLinVariant,
+     Missing,
+     {"File Open Error"},
+     "   HEX-File refused: nothing erased or programmed.",
+     "No such file or directory"},
 };
 
 class ChosenFile : public AppTest, public ::testing::WithParamInterface<ChosenCase> {};
@@ -89,7 +106,10 @@ TEST_P(ChosenFile, IsJudgedAtOnceByTheDownloadsOwnCheck) {
     line = Format("   Intel HEX: 40 bytes in 1 page, 0x80000 to 0x80027, checksum word 0x%08X",
                   HexImage::PageZeroSumWithoutWord14(flash));
   }
-  EXPECT_EQ(view.log, (std::vector<std::string>{kHintConnect, kHintPressDownload, line}));
+  std::vector<std::string> log = {kHintConnect, kHintPressDownload, line};
+  // A refused file: why, below, where a saved log keeps it.
+  if (!c.boxes.empty()) log.push_back(RefusalReason(c.boxes.back(), c.cause));
+  EXPECT_EQ(view.log, log);
   EXPECT_EQ(view.boxes, c.boxes);
   // Refused or not, it is the file Flash loads now and the one the box shows.
   EXPECT_EQ(projectState.hexFilePath, path);

@@ -46,7 +46,8 @@ TEST(CommandLine, OptionsBeforeTheCommandBelongToIt) {
   EXPECT_EQ(before.out, after.out);
   EXPECT_EQ(before.err, after.err);
   // A value that looks like an option, and NAME=VALUE, move with their option.
-  const ProgramOutcome equals = Tolvik({"--variant=lin", "--timeout", "5", "--simulate", "connect"});
+  const ProgramOutcome equals =
+      Tolvik({"--variant=lin", "--timeout", "5", "--simulate", "connect"});
   EXPECT_EQ(equals.status, 0) << equals.err;
 
   const ProgramOutcome nobody = Tolvik({"--simulat", "flash", file});
@@ -68,7 +69,9 @@ TEST(CommandLine, EveryComplaintIsNamedByTolvik) {
       {{"connect", "--simulate", "extra"}, "tolvik connect: unexpected argument: extra"},
       {{"flash", "--variant", "usb", file}, "tolvik flash: --variant: usb not in"},
       {{}, "tolvik: a command is needed: connect, flash, verify, erase, run, info, plan, list"},
-      {{"--simulate"}, "tolvik: a command is needed"},
+      // Options and no command: the last value is no command.
+      {{"--simulate"}, "tolvik: no command given"},
+      {{"--variant", "lin"}, "tolvik: no command given; a command is needed after the options"},
   };
   for (const auto& [args, says] : cases) {
     const ProgramOutcome r = Tolvik(args);
@@ -77,8 +80,7 @@ TEST(CommandLine, EveryComplaintIsNamedByTolvik) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind(says, 0), 0u);
     for (const std::string& line : Lines(r.err)) {
-      EXPECT_TRUE(line.rfind("tolvik", 0) == 0 || line.rfind("Run 'tolvik help", 0) == 0)
-          << line;
+      EXPECT_TRUE(line.rfind("tolvik", 0) == 0 || line.rfind("Run 'tolvik help", 0) == 0) << line;
     }
   }
 }
@@ -102,9 +104,10 @@ TEST(CommandLine, TheEnvironmentGivesDefaultsThatOptionsOverride) {
   const ProgramOutcome serial = Tolvik({"connect", "--simulate"}, Env({"TOLVIK_SERIAL=11111111"}));
   EXPECT_EQ(serial.status, 3);
   EXPECT_TRUE(Has(serial.err, "no dongle with serial 11111111")) << serial.err;
-  EXPECT_EQ(Tolvik({"connect", "--simulate", "--serial", "90477967"}, Env({"TOLVIK_SERIAL=11111111"}))
-                .status,
-            0);
+  EXPECT_EQ(
+      Tolvik({"connect", "--simulate", "--serial", "90477967"}, Env({"TOLVIK_SERIAL=11111111"}))
+          .status,
+      0);
 
   for (const char* bad : {"TOLVIK_VARIANT=LIN", "TOLVIK_BACKEND=usb"}) {
     const ProgramOutcome refused = Tolvik({"connect", "--simulate"}, Env({bad}));
@@ -113,15 +116,15 @@ TEST(CommandLine, TheEnvironmentGivesDefaultsThatOptionsOverride) {
     EXPECT_TRUE(Has(refused.err, "tolvik: " + name + " is \"")) << refused.err;
   }
   // A bad variable that an option overrides is of no concern.
-  EXPECT_EQ(Tolvik({"connect", "--simulate", "--variant", "i2c"}, Env({"TOLVIK_VARIANT=LIN"})).status,
-            0);
+  EXPECT_EQ(
+      Tolvik({"connect", "--simulate", "--variant", "i2c"}, Env({"TOLVIK_VARIANT=LIN"})).status, 0);
 
   // Help names the variables, whatever they are set to where it is made.
   // Read as one line: help wraps its texts.
   std::string help = Tolvik({"flash", "--help"}, lin).out;
   help = std::regex_replace(help, std::regex("\\s+"), " ");
-  for (const char* named : {"i2c, or $TOLVIK_VARIANT", "90477967, or $TOLVIK_SERIAL",
-                            "libftdi, or $TOLVIK_BACKEND"}) {
+  for (const char* named :
+       {"i2c, or $TOLVIK_VARIANT", "90477967, or $TOLVIK_SERIAL", "libftdi, or $TOLVIK_BACKEND"}) {
     EXPECT_TRUE(Has(help, named)) << named << "\n" << help;
   }
 }
@@ -141,7 +144,8 @@ TEST(CommandLine, OutputThatCannotBeWrittenFailsTheCommandsThatOnlyPrint) {
 }
 
 TEST(CommandLine, InfoAsOneJsonObject) {
-  const ProgramOutcome r = Tolvik({"info", "--json", "--variant", "lin", Example("velkan-demo.hex")});
+  const ProgramOutcome r =
+      Tolvik({"info", "--json", "--variant", "lin", Example("velkan-demo.hex")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::optional<e2e::JsonValue> info = e2e::JsonReader::Parse(r.out);
@@ -149,8 +153,8 @@ TEST(CommandLine, InfoAsOneJsonObject) {
   const ProgramOutcome text = Tolvik({"info", "--variant", "lin", Example("velkan-demo.hex")});
   // The same figures as the text.
   EXPECT_TRUE(Has(text.out, "bytes: " + std::to_string(static_cast<int>((*info)["bytes"].number))));
-  EXPECT_TRUE(Has(text.out, "records: " +
-                                std::to_string(static_cast<int>((*info)["records"].number))));
+  EXPECT_TRUE(
+      Has(text.out, "records: " + std::to_string(static_cast<int>((*info)["records"].number))));
   EXPECT_EQ((*info)["pages"].items.size(), static_cast<size_t>((*info)["used_pages"].number));
   EXPECT_EQ((*info)["variant"].text, "lin");
   EXPECT_TRUE((*info)["calculated_checksum"].IsNumber());

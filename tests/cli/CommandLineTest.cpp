@@ -73,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "did you mean --sim-flash-out?"},
         RefusalCase{
             "MisspeltCommand", {"flsh", kDemo}, "unknown command 'flsh'; did you mean 'flash'?"},
-        RefusalCase{"HelpOfNoCommand", {"help", "flahs"}, "unknown command 'flahs'"}),
+        RefusalCase{"HelpOfNoCommand", {"help", "flahs"}, "unknown command 'flahs'"},
+        // The option's value is no command.
+        RefusalCase{"OptionsWithoutACommand", {"--variant", "lin"}, "tolvik: no command given"},
+        RefusalCase{"OptionWithoutItsValueOrACommand", {"--variant"}, "tolvik: no command given"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The hardware driver tolvik runs with: libftdi on Linux, the vendor's D2XX driver on
@@ -92,6 +95,24 @@ TEST(CommandLine, VersionNamesTolvikAndTheDriverItRunsWith) {
     ASSERT_EQ(lines.size(), 2u) << r.out;
     EXPECT_EQ(lines[0], std::string("tolvik ") + TOLVIK_VERSION);
     EXPECT_EQ(lines[1].rfind(kDriverVersionStart, 0), 0u) << lines[1];
+  }
+}
+
+// Scripts act on the exit status: each help names those of its command, a stop by
+// a closed terminal (129) among them.
+TEST(CommandLine, EveryHelpNamesItsExitStatuses) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"help", "flash"},
+                                               {"help", "verify"},
+                                               {"help", "erase"},
+                                               {"help", "connect"},
+                                               {"help", "run"}}) {
+    const TolvikOutcome r = RunTolvik(args);
+    SCOPED_TRACE(r.out);
+    EXPECT_EQ(r.status, 0);
+    for (const char* said : {"Exit status: 0 ", "3 no dongle", "129"}) {
+      EXPECT_NE(r.out.find(said), std::string::npos) << said;
+    }
   }
 }
 

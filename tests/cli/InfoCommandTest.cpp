@@ -76,6 +76,7 @@ TEST_F(InfoCommandTest, SmallFlashIsJudgedAsItsDownloadJudgesIt) {
 TEST_F(InfoCommandTest, FileWithoutUsableDataExitsWithTwo) {
   const std::string missing = dir.Path("missing.hex");
   const std::string empty = dir.Write("empty.hex", {kEndLine});
+  const std::string nothing = dir.Write("nothing.hex", {}, "");
   const std::string invalid =
       dir.Write("invalid.hex", {DataLine(0x0000, {1}), "garbage", DataLine(0x0010, {2})});
   const std::string tooLarge = [&] {
@@ -86,11 +87,13 @@ TEST_F(InfoCommandTest, FileWithoutUsableDataExitsWithTwo) {
     std::string file;
     std::string err;
   } cases[] = {
-      {missing, "tolvik: " + missing + ": File Open Error\n"},
+      {missing, "tolvik: " + missing + ": File Open Error (No such file or directory)\n"},
+      {nothing, "tolvik: " + nothing + ": the file is empty\n"},
       {empty, "tolvik: no data records in " + empty + "\n"},
       {invalid, "tolvik: " + invalid + ":2: Invalid line in HEX-File\n"},
-      {tooLarge, "tolvik: " + tooLarge +
-                       ": HEX-File too large: a download holds at most 7999 records of up to 16 bytes each\n"},
+      {tooLarge,
+       "tolvik: " + tooLarge +
+           ": HEX-File too large: a download holds at most 7999 records of up to 16 bytes each\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

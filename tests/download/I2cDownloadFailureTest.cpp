@@ -3,6 +3,7 @@
 #include "DownloadFixture.h"
 #include "download/FileCheck.h"
 #include "download/I2cDownload.h"
+#include "support/RefusalReason.h"
 
 namespace tolvik::testing {
 namespace {
@@ -43,7 +44,10 @@ TEST_F(I2cDownloadFailureTest, AFileWithoutDataSendsNothing) {
     EXPECT_EQ(RunI2cDownload(view), 0);
     // Refused before the mass erase: the flash keeps what it held.
     EXPECT_TRUE(recorder->requests.empty());
-    EXPECT_EQ(view.log, Log{"   HEX-File refused: nothing erased or programmed."});
+    EXPECT_EQ(view.log,
+              (Log{"   HEX-File refused: nothing erased or programmed.",
+                   missing ? testing::RefusalReason("File Open Error", "No such file or directory")
+                           : testing::RefusalReason(kTextNoDataRecords)}));
     EXPECT_EQ(view.boxes, missing ? Log{"File Open Error"} : Log{kTextNoDataRecords});
     EXPECT_EQ(view.ProgressPos(), 0);
     EXPECT_TRUE(StartRunConfigureEnabled());
@@ -102,7 +106,8 @@ TEST_F(I2cDownloadFailureTest, AddressRangeEndsAt0xF7FF) {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(view.boxes.back(),
                 "Last address in file exceeds addressrange \n Download aborted.");
-      EXPECT_EQ(view.log, Log{"   HEX-File refused: nothing erased or programmed."});
+      EXPECT_EQ(view.log, (Log{"   HEX-File refused: nothing erased or programmed.",
+                               testing::RefusalReason(view.boxes.back())}));
       // Not even a mass erase: the file is judged before anything is sent.
       EXPECT_TRUE(recorder->requests.empty());
     } else {

@@ -3,6 +3,7 @@
 #include "DownloadFixture.h"
 #include "download/FileCheck.h"
 #include "download/LinDownload.h"
+#include "support/RefusalReason.h"
 
 namespace tolvik::testing {
 namespace {
@@ -69,7 +70,8 @@ TEST_F(LinDownloadFailureTest, FilesItCannotDownloadFaithfullySendNothing) {
     view = RecordingView{};
     EXPECT_EQ(RunLinDownload(view), 0);
     EXPECT_EQ(view.boxes, Log{c.box});
-    EXPECT_EQ(view.log, Log{"   HEX-File refused: nothing erased or programmed."});
+    EXPECT_EQ(view.log, (Log{"   HEX-File refused: nothing erased or programmed.",
+                             testing::RefusalReason(c.box)}));
     EXPECT_TRUE(recorder->requests.empty());
     EXPECT_EQ(sim->Flash(), EarlierProgram());
     EXPECT_EQ(projectState.hexByteCount, 0u);
@@ -188,7 +190,8 @@ TEST_F(LinDownloadFailureTest, AddressLimitFollowsTheFlashSize) {
     EXPECT_EQ(result, c.refused ? 0 : 1);
     if (c.refused) {
       EXPECT_EQ(view.boxes, Log{"Last address in file exceeds addressrange \n Download aborted."});
-      EXPECT_EQ(view.log, Log{"   HEX-File refused: nothing erased or programmed."});
+      EXPECT_EQ(view.log, (Log{"   HEX-File refused: nothing erased or programmed.",
+                               testing::RefusalReason(view.boxes.back())}));
       EXPECT_TRUE(recorder->requests.empty());
     }
   }

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "app/DownloaderDialog.h"
 #include "e2e/HexImage.h"
@@ -120,6 +121,7 @@ struct RefusedFile {
   std::vector<uint8_t> (*bytes)() = nullptr;  // the file's bytes, instead of `lines`
   std::optional<uint32_t> base = {};          // --base, given in decimal
   const char* refusedAs = "HEX-File";         // what the window's log calls the file
+  const char* cause = nullptr;                // why the system could not open it
 };
 
 void PrintTo(const RefusedFile& c, std::ostream* os) { *os << c.name; }
@@ -175,7 +177,15 @@ const RefusedFile kRefusedFiles[] = {
      0,
      false,
      true},
-    {"Missing", false, false, {}, "missing.hex", "File Open Error"},
+    {.name = "Missing",
+     .path = "missing.hex",
+     .box = "File Open Error",
+     .cause = "No such file or directory"},
+    // A file named as a folder on the way.
+    {.name = "PathThroughAFile",
+     .path = "in.bin/fw.hex",
+     .box = "File Open Error",
+     .cause = "Not a directory"},
     {"Device",
      true,
      false,
@@ -315,10 +325,27 @@ const RefusedFile kRefusedFiles[] = {
      .line = 2,
      .refusedAs = "File"},
     {.name = "NotFirmware",
-     .box = "Not Intel HEX, ELF or S-records \n a raw binary needs its load address: tolvik "
+     .box = "Not Intel HEX, ELF or S-records\na raw binary needs its load address: tolvik "
             "--base ADDRESS",
      .line = 1,
      .bytes = HexWithByteOrderMark,
+     .refusedAs = "File"},
+    // Packed firmware: what to do is unpack it.
+    {.name = "Gzip",
+     .box = "compressed (gzip): unpack it first",
+     .bytes = [] { return std::vector<uint8_t>{0x1F, 0x8B, 0x08, 0x00, 0x00, 0x00, 0xFF, 0x03}; },
+     .refusedAs = "File"},
+    {.name = "Zip",
+     .box = "compressed (zip): unpack it first",
+     .bytes = [] { return std::vector<uint8_t>{'P', 'K', 0x03, 0x04, 0x14, 0x00, 0x00, 0x08}; },
+     .refusedAs = "File"},
+    // A raw binary larger than a HEX file's records could hold is larger than any
+    // flash: said in its own words.
+    {.name = "RawBinaryLargerThanAnyFlash",
+     .lin = true,
+     .box = "Raw binary too large: the largest flash holds 96256 bytes",
+     .bytes = [] { return std::vector<uint8_t>(300 * 1024, 0x5A); },
+     .base = 0x80000,
      .refusedAs = "File"},
     // I2C: addresses that only the loss of their high bits would put on the flash.
     {.name = "I2cElfDataInRam",
@@ -355,10 +382,14 @@ class RefusedFileTest : public ::testing::TestWithParam<RefusedFile> {
   std::string Message(const std::string& file) const {
     const RefusedFile& c = GetParam();
     std::string text = c.rangeWarning ? "tolvik: " + std::string(kRangeWarning) + "\n" : "";
+    // A file without a single byte is called empty, which says more than "no data".
+    const bool empty = c.lines.empty() && !c.bytes && !c.path;
+    if (c.noData && empty) return text + "tolvik: " + file + ": the file is empty\n";
     if (c.noData) return text + "tolvik: no data records in " + file + "\n";
     const std::string place = c.line ? file + ":" + std::to_string(c.line) : file;
     // Every line of a box carries the prefix.
-    text += "tolvik: " + place + ": " + c.box + "\n";
+    text += "tolvik: " + place + ": " + c.box + (c.cause ? std::string(" (") + c.cause + ")" : "") +
+            "\n";
     for (size_t at = text.find('\n'); at + 1 < text.size(); at = text.find('\n', at + 1)) {
       if (text.compare(at + 1, 8, "tolvik: ") != 0) text.insert(at + 1, "tolvik: ");
     }
@@ -454,9 +485,18 @@ TEST_P(RefusedFileTest, TheWindowsFlashRefusesItBeforeTheFirstErase) {
   EXPECT_EQ(view.boxes, boxes);
   // An S-record, ELF or raw binary file is no HEX-File.
   const std::string refused = std::string("   ") + c.refusedAs + " refused";
-  EXPECT_EQ(view.log.back(), c.line ? refused + " at line " + std::to_string(c.line) +
-                                          ": nothing erased or programmed."
-                                    : refused + ": nothing erased or programmed.");
+  // Below the refusal, why: the box's text on one line, and what the system said of
+  // a file it could not open. A saved log keeps both.
+  std::string reason = "   Reason:";
+  std::istringstream box(boxes.back());
+  for (std::string word; box >> word;) reason += " " + word;
+  if (c.cause) reason += std::string(" (") + c.cause + ")";
+  const std::vector<std::string> last = {
+      c.line ? refused + " at line " + std::to_string(c.line) + ": nothing erased or programmed."
+             : refused + ": nothing erased or programmed.",
+      reason};
+  ASSERT_GE(view.log.size(), last.size());
+  EXPECT_EQ(std::vector<std::string>(view.log.end() - 2, view.log.end()), last);
   EXPECT_EQ(session->Simulator()->Flash(), old);
 }
 

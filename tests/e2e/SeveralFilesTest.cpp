@@ -33,7 +33,8 @@ std::vector<uint8_t> OldContents(uint32_t size) {
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 class SeveralFilesTest : public ::testing::Test {
@@ -43,8 +44,9 @@ class SeveralFilesTest : public ::testing::Test {
   std::vector<uint8_t> Flash(const Variant& v, const std::vector<std::string>& files) {
     WriteBytes(dir / "in.bin", OldContents(v.flashBytes));
     std::filesystem::remove(dir.Path() / "out.bin");
-    std::vector<std::string> args{"flash",          "--simulate",   "--variant",       v.name,
-                                  "--sim-flash-in", dir / "in.bin", "--sim-flash-out", dir / "out.bin"};
+    std::vector<std::string> args{
+        "flash",          "--simulate",   "--variant",       v.name,
+        "--sim-flash-in", dir / "in.bin", "--sim-flash-out", dir / "out.bin"};
     args.insert(args.end(), files.begin(), files.end());
     outcome = RunTolvik(args);
     return ReadBytes(dir.Path() / "out.bin");
@@ -72,6 +74,14 @@ TEST_F(SeveralFilesTest, BootAndAppLeaveTheFlashOfTheirMergedFile) {
     EXPECT_EQ(two, whole);
     // The other way round, too: no file's addresses depend on the one before.
     EXPECT_EQ(Flash(v, {dir / "app.hex", dir / "boot.hex"}), whole);
+    // The board so flashed holds both files, and verify says so of both.
+    WriteBytes(dir / "flashed.bin", two);
+    const TolvikOutcome verified =
+        RunTolvik({"verify", "--simulate", "--variant", v.name, "--sim-flash-in",
+                   dir / "flashed.bin", dir / "boot.hex", dir / "app.hex"});
+    EXPECT_EQ(verified.status, 0) << verified.err;
+    EXPECT_NE(verified.err.find(": the board holds the files (simulated)"), std::string::npos)
+        << verified.err;
   }
 }
 
@@ -88,11 +98,13 @@ TEST_F(SeveralFilesTest, FilesOfEveryFormCombineEachPlacedByItsOwnAddresses) {
 
     const std::vector<uint8_t> whole = Flash(v, {kFirmware + "/" + v.program + ".hex"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(Flash(v, {"--base", "0x80000", dir / "head.bin", "--base", "0x80400", dir / "tail.bin"}),
-              whole);
+    EXPECT_EQ(
+        Flash(v, {"--base", "0x80000", dir / "head.bin", "--base", "0x80400", dir / "tail.bin"}),
+        whole);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(Flash(v, {kFirmware + "/" + v.program + ".elf", "--base", "0x80000", dir / "head.bin"}),
-              whole);
+    EXPECT_EQ(
+        Flash(v, {kFirmware + "/" + v.program + ".elf", "--base", "0x80000", dir / "head.bin"}),
+        whole);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
   }
 }
@@ -152,7 +164,9 @@ TEST_F(SeveralFilesTest, BaseBelongsToTheFileWrittenAfterIt) {
   } cases[] = {
       {{a, "--base", "0x80800", b}, 0, ""},
       {{"--base", "0x80800", b, a}, 0, ""},
-      {{"--base", "0x80800", a, b}, 2, "tolvik: --base is for a raw binary, and " + a + " is Intel HEX"},
+      {{"--base", "0x80800", a, b},
+       2,
+       "tolvik: --base is for a raw binary, and " + a + " is Intel HEX"},
       {{a, b, "--base", "0x80800"}, 2, "tolvik info: --base 0x80800 is followed by no FILE"},
       {{"--base", "0x80800", "--base", "0x80900", b},
        2,
@@ -206,7 +220,9 @@ TEST_F(SeveralFilesTest, BoardLogAndPlanNameEveryFile) {
   const JsonValue event = JsonLines(plan.out).front();
   EXPECT_TRUE(event["file"].kind == JsonValue::Kind::kNull);
   EXPECT_EQ(event["files"].items.size(), 2u);
-  EXPECT_EQ(RunTolvik({"plan", files[0], files[1]}).out.rfind("plan for " + files[0] + ", " + files[1] + ": I2C", 0), 0u);
+  EXPECT_EQ(RunTolvik({"plan", files[0], files[1]})
+                .out.rfind("plan for " + files[0] + ", " + files[1] + ": I2C", 0),
+            0u);
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ TEST_F(GuiTest, BrowseConfirmedShowsAndSavesThePathAndTheConnectHints) {
                                      QStringLiteral("   Press Download and pulse Reset on "
                                                     "Hardware before click Start"),
                                      QStringLiteral("   HEX-File refused: nothing erased or "
-                                                    "programmed.")}));
+                                                    "programmed."),
+                                     QStringLiteral("   Reason: File Open Error (No such file or "
+                                                    "directory)")}));
   // The choice is in the settings file the next start loads.
   ASSERT_TRUE(SettingsFileExists());
   projectState.hexFilePath.clear();

@@ -257,7 +257,7 @@ TEST_F(FirmwareReadersTest, BinaryLoadsFromItsBaseAndNeedsOne) {
   std::filesystem::resize_file(file, (kHexRecordSlots - 1) * kHexRecordDataBytes + 1);
   boxes.clear();
   LoadFile(file, 0);
-  ExpectRefused(kTextTableFull);
+  ExpectRefused("Raw binary too large: the largest flash holds 96256 bytes");
 }
 
 }  // namespace

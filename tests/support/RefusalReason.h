@@ -1,0 +1,16 @@
+#pragma once
+#include <sstream>
+#include <string>
+
+namespace tolvik::testing {
+
+// The line a window's log gives below a refused file: the box's words on one line,
+// and what the system said of a file it could not open.
+inline std::string RefusalReason(const std::string& box, const std::string& cause = "") {
+  std::string line = "   Reason:";
+  std::istringstream words(box);
+  for (std::string word; words >> word;) line += " " + word;
+  return cause.empty() ? line : line + " (" + cause + ")";
+}
+
+}  // namespace tolvik::testing
