@@ -79,7 +79,7 @@ FirmwareFormat DetectFirmwareFormat(const std::string& path, bool binaryBaseGive
   size_t first = 0;
   while (first < length && IsBlank(static_cast<unsigned char>(head[first]))) ++first;
   if (first == length || head[first] == ':') return FirmwareFormat::kIntelHex;
-  if (head[first] == 'S' && first + 1 < length && head[first + 1] >= '0' &&
+  if ((head[first] == 'S' || head[first] == 's') && first + 1 < length && head[first + 1] >= '0' &&
       head[first + 1] <= '9') {
     return FirmwareFormat::kSRecord;
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "image/DosEndOfFile.h"
 #include "image/FirmwareFile.h"
 #include "image/FirmwareFormat.h"
 #include "image/LoadFault.h"
@@ -71,6 +72,15 @@ bool ChecksumMatches(uint32_t sum, uint32_t checksum) { return ((sum + checksum)
 class LineSplitter {
  public:
   explicit LineSplitter(std::string_view text) : text_(text) {}
+
+  // Nothing but blanks is left after the line Next gave last.
+  bool AtEnd() const {
+    for (size_t i = pos_; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (c != ' ' && (c < '\t' || c > '\r')) return false;
+    }
+    return true;
+  }
 
   bool Next(std::string_view& line, uint32_t& number) {
     if (pos_ >= text_.size()) return false;
@@ -159,6 +169,8 @@ int LoadHexRecords(const std::string& path) {
     line = WithoutLeadingBlanks(line);
     if (line.empty() || OnlyBlanks(line)) continue;
     lastFilledLine = lineNumber;
+    // The end-of-file mark of DOS-era tools, alone on the last line: no record.
+    if (ended && IsDosEndOfFile(line, lines.AtEnd())) continue;
     // Two files pasted into one: what follows the first end record would never be
     // downloaded, and the board would hold less than the file.
     if (ended) {

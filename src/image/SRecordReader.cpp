@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "image/DosEndOfFile.h"
 #include "image/FirmwareFile.h"
 #include "image/HexReader.h"
 #include "image/ImageBytes.h"
@@ -80,6 +81,11 @@ class LineReader {
  public:
   explicit LineReader(std::string_view text) : rest_(text) {}
 
+  // Nothing but blanks is left after the line Next gave last.
+  bool AtEnd() const {
+    return std::all_of(rest_.begin(), rest_.end(), [](char c) { return IsBlank(c); });
+  }
+
   bool Next(std::string_view& line, uint32_t& number) {
     if (rest_.empty()) return false;
     const size_t end = std::min(rest_.find_first_of("\r\n"), rest_.size());
@@ -110,7 +116,11 @@ struct Record {
 
 // Parses one line; false when it is not a record of the form above.
 bool ParseRecord(std::string_view line, Record& record) {
-  if (line.size() < 4 || line.size() > kMaxRecordChars || line[0] != 'S') return false;
+  // The hexadecimal digits may be written in either case, and so may the S: a file
+  // that a tool wrote in lower case throughout is the same file.
+  if (line.size() < 4 || line.size() > kMaxRecordChars || (line[0] != 'S' && line[0] != 's')) {
+    return false;
+  }
   record.type = TypeOf(line[1]);
   if (record.type.kind == Kind::kInvalid || line.size() % 2 != 0) return false;
   const size_t count = (line.size() - 2) / 2 - 1;
@@ -156,6 +166,8 @@ int LoadSRecordFile(const std::string& path) {
     if (line.empty()) continue;
     const bool first = lastFilledLine == 0;
     lastFilledLine = lineNumber;
+    // The end-of-file mark of DOS-era tools, alone on the last line: no record.
+    if (ended && IsDosEndOfFile(line, reader.AtEnd())) continue;
     // Two files pasted into one: the second would never be flashed.
     if (ended) {
       RefuseLoad(kTextAfterTermination, lineNumber);

@@ -262,6 +262,11 @@ const RefusedFile kRefusedFiles[] = {
      .lines = {Data(0, 16), kEnd, Data(0x10, 16), kEnd},
      .box = kAfterEnd,
      .line = 3},
+    // The DOS end-of-file mark ends the file: a record after it is one too many.
+    {.name = "RecordAfterCtrlZ",
+     .lines = {Data(0, 16), kEnd, "\x1A", Data(0x10, 16)},
+     .box = kAfterEnd,
+     .line = 3},
     {.name = "TextAfterTheEndRecord",
      .lines = {Data(0, 16), kEnd + "x"},
      .box = kInvalidLine,

@@ -1,6 +1,7 @@
 // The ELF, S-record and raw binary readers: what they put into the record table,
 // and the files they refuse. The same images in every form, made by the ARM
 // toolchain, are compared end to end in tests/e2e/FirmwareFormatsTest.cpp.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -113,6 +114,25 @@ TEST_F(FirmwareReadersTest, SRecordsOfEveryAddressWidthLandWhereTheySay) {
   ExpectSlot(3, 0x80200, c);
   ExpectTerminatorAt(4);
   EXPECT_EQ(projectState.hexByteCount, 40u);
+}
+
+// A file written in lower case throughout is the same file: its digits were always
+// read in either case, and so is the S of each record.
+TEST_F(FirmwareReadersTest, SRecordsInLowerCaseAreSRecords) {
+  std::string data = SLine('1', 0x0120, 2, Bytes(8, 5));
+  std::string end = SLine('9', 0, 2, {});
+  for (std::string* line : {&data, &end}) {
+    for (char& c : *line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  const std::string file = dir.Write("lower.s19", {data, end, "\x1A"});
+  EXPECT_EQ(DetectFirmwareFormat(file, false), FirmwareFormat::kSRecord);
+  LoadFile(file);
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  ExpectSlot(0, 0x0120, Bytes(8, 5));
+  // A damaged one is refused as the S-record file it is.
+  boxes.clear();
+  LoadSRecords({data, "s1", end});
+  ExpectRefused("Invalid line in S-Record-File");
 }
 
 // A run of bytes is cut where a HEX converter cuts it: never across a 64 KiB
@@ -253,7 +273,8 @@ TEST_F(FirmwareReadersTest, BinaryLoadsFromItsBaseAndNeedsOne) {
   ExpectRefused(kTextNotFirmware);
   EXPECT_EQ(LastLoadFault().line, 3u);
 
-  // One byte more than every slot holds is refused before it is read.
+  // One byte more than every slot holds is refused before it is read, as larger
+  // than any flash, not as a HEX file's count of records.
   std::filesystem::resize_file(file, (kHexRecordSlots - 1) * kHexRecordDataBytes + 1);
   boxes.clear();
   LoadFile(file, 0);

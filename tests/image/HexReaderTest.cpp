@@ -49,6 +49,9 @@ TEST_F(HexReaderTest, AnyEndRecordWithItsChecksumEndsTheFileAndOnlyBlanksFollow)
       {"end record with an address", {one, HexLine(0x01, 0x1234, {})}, 1},
       {"blank lines after the end record", {one, two, kEndLine, "", " \t", ""}, 2},
       {"blank lines and tabs between records", {one, "", "\t", two, kEndLine}, 2},
+      // The end-of-file mark DOS-era tools write after the end record.
+      {"Ctrl-Z after the end record", {one, two, kEndLine, "\x1A"}, 2},
+      {"Ctrl-Z and blanks after the end record", {one, two, kEndLine, "", "\x1A ", ""}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
