@@ -84,7 +84,9 @@ class FlashReport {
   virtual void Result(const FlashOutcome& outcome) = 0;
 };
 
-// What a person is told the moment a stop is asked for.
-std::string StoppingText(int signal);
+// What a person is told the moment a stop is asked for, with the phase it came in
+// when one is under way: "stopping at the next safe point (programming); Ctrl-C
+// again ends at once".
+std::string StoppingText(int signal, std::optional<FlashPhase> phase = std::nullopt);
 
 }  // namespace tolvik

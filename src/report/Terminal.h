@@ -21,8 +21,10 @@ struct TerminalTraits {
   // the line feed, and no cursor movement.
   bool dumb = false;
 
-  // The progress bar is redrawn in place on one line.
-  bool RedrawsInPlace() const { return stderrIsTerminal && !stdoutElsewhere; }
+  // The progress bar is redrawn in place on one line. Not on a dumb terminal: a
+  // serial console or an editor's shell buffer shows every carriage return's
+  // redraw as a line of its own, so it gets whole lines, as a log file does.
+  bool RedrawsInPlace() const { return stderrIsTerminal && !stdoutElsewhere && !dumb; }
   // Rows of several lines are redrawn in place, which takes cursor movements.
   bool MovesCursor() const { return stderrIsTerminal && !dumb; }
 };

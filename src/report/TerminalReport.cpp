@@ -89,9 +89,9 @@ std::string FailureText(const FlashOutcome& outcome) {
   }
   if (outcome.difference) {
     const FlashDifference& d = *outcome.difference;
-    const std::string where =
-        d.page ? Format("page %u (0x%05X-0x%05X)", *d.page, d.first, d.end - 1)
-               : Format("the packet of 0x%04X-0x%04X", d.first, d.end - 1);
+    const std::string where = d.page
+                                  ? Format("page %u (0x%05X-0x%05X)", *d.page, d.first, d.end - 1)
+                                  : Format("the packet of 0x%04X-0x%04X", d.first, d.end - 1);
     return Format("the board differs from the file, first in %s (exit %d)", where.c_str(),
                   outcome.status);
   }
@@ -124,7 +124,7 @@ void TerminalReport::LogLine(const std::string& cp1252) {
     return;
   }
   HideBar();
-  out_ << Cp1252ToUtf8(cp1252) << '\n';
+  out_ << line << '\n';
   out_.flush();
   ShowBar();
 }
@@ -135,7 +135,9 @@ void TerminalReport::MessageBox(const std::string& cp1252) {
 
 void TerminalReport::CommandError(const std::string& utf8) { PrintOnErr(MessageBoxLines(utf8)); }
 
-void TerminalReport::Stopping(int signal) { PrintOnErr(MessageBoxLines(StoppingText(signal))); }
+void TerminalReport::Stopping(int signal) {
+  PrintOnErr(MessageBoxLines(StoppingText(signal, linesPhase_)));
+}
 
 void TerminalReport::Progress(FlashPhase phase, int percent) {
   if (phase != linesPhase_) {

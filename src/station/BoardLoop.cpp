@@ -1,6 +1,7 @@
 #include "station/BoardLoop.h"
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 
 #include "image/FirmwareSnapshot.h"
@@ -21,7 +22,7 @@ namespace {
 // What the loop says between boards: JSON events on stdout, or lines on stderr.
 class LoopNotes {
  public:
-  explicit LoopNotes(bool json) : json_(json) {}
+  LoopNotes(bool json, bool onTerminal) : json_(json), onTerminal_(onTerminal) {}
 
   void Board(uint32_t number) {
     if (json_)
@@ -37,7 +38,8 @@ class LoopNotes {
       Text(change == BoardChange::kTakenAway ? "waiting for the board to be taken away"
                                              : "waiting for the next board");
   }
-  void Summary(int status, uint32_t passed, uint32_t failed) {
+  // `afterCtrlC`: the loop ended by a Ctrl-C.
+  void Summary(int status, uint32_t passed, uint32_t failed, bool afterCtrlC) {
     if (json_) {
       Json(JsonObject()
                .Text("event", "summary")
@@ -45,7 +47,10 @@ class LoopNotes {
                .Number("passed", passed)
                .Number("failed", failed));
     } else {
-      Text(Format("boards: %u passed, %u failed", passed, failed));
+      // Ctrl-C while the loop waits leaves the terminal's echo "^C" at the start of
+      // the line: the summary begins on the next one.
+      const bool echoed = onTerminal_ && afterCtrlC;
+      Text(Format("%sboards: %u passed, %u failed", echoed ? "\n" : "", passed, failed));
     }
   }
 
@@ -56,6 +61,7 @@ class LoopNotes {
     std::cerr << line << std::endl;
   }
   bool json_;
+  bool onTerminal_;
 };
 
 }  // namespace
@@ -75,7 +81,7 @@ int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
   BoardRecorder recorder(o, *report);
   FlashTracker tracker(recorder);
   FlashOutput output(tracker, recorder);
-  LoopNotes notes(o.json);
+  LoopNotes notes(o.json, terminal.stderrIsTerminal);
   uint32_t passed = 0;
   uint32_t failed = 0;
   int worst = kExitOk;
@@ -124,7 +130,7 @@ int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
     if (status == kExitNotConnected) outcome.phase = FlashPhase::kConnect;
     report->Result(outcome);
   }
-  notes.Summary(status, passed, failed);
+  notes.Summary(status, passed, failed, sessionStatus == ExitStatusForSignal(SIGINT));
   return status;
 }
 

@@ -295,8 +295,10 @@ class Station {
   }
 
   void PassOn(int signal) {
-    if (!stopping_ && !settings_.json)
-      display_.Note("stopping every dongle at its next safe point");
+    if (!stopping_ && !settings_.json) {
+      display_.Note(std::string("tolvik: stopping every dongle at its next safe point") +
+                    (signal == SIGINT ? "; Ctrl-C again ends at once" : ""));
+    }
     stopping_ = true;
     for (Dongle& d : dongles_) {
       if (d.process) d.process->Signal(signal);

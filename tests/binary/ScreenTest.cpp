@@ -114,12 +114,47 @@ TEST(Screen, StationRowsFitANarrowTerminalAndStayAboveTheTable) {
 }
 
 TEST(Screen, ADumbTerminalGetsNoCursorMovements) {
-  const PtyOutcome run =
-      RunOnTerminal(StationArgs(Example("dormex-demo.hex")), 80, {"TERM=dumb"});
+  const PtyOutcome run = RunOnTerminal(StationArgs(Example("dormex-demo.hex")), 80, {"TERM=dumb"});
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
   EXPECT_EQ(run.screen.find('\x1b'), std::string::npos) << run.screen;
   EXPECT_NE(run.screen.find("90477968: programming 100%"), std::string::npos) << run.screen;
+}
+
+// Ctrl-C typed while --repeat waits for the next board: the terminal echoes "^C"
+// where the cursor is, and the summary begins on a line of its own.
+TEST(Screen, TheSummaryAfterCtrlCBeginsOnItsOwnLine) {
+  bool typed = false;
+  const PtyOutcome run = RunOnTerminal(
+      {"flash", "--simulate", "--repeat", Example("dormex-demo.hex")}, 80, {},
+      [&](const std::string& screen, int master, pid_t) {
+        if (screen.find("waiting for the board to be taken away") == std::string::npos)
+          return false;
+        const char ctrlC = '\x03';
+        typed = write(master, &ctrlC, 1) == 1;
+        return true;
+      });
+  ASSERT_TRUE(typed);
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.screen;
+  const size_t summary = run.screen.find("boards: 1 passed, 0 failed");
+  ASSERT_NE(summary, std::string::npos) << run.screen;
+  ASSERT_GT(summary, 0u);
+  EXPECT_EQ(run.screen[summary - 1], '\n') << run.screen;
+}
+
+// A single flash on a dumb terminal prints its progress as whole lines too: no
+// carriage return but the one the terminal puts before each line feed.
+TEST(Screen, ADumbTerminalGetsProgressLinesNotARedrawnBar) {
+  const PtyOutcome run =
+      RunOnTerminal({"flash", "--simulate", Example("dormex-demo.hex")}, 80, {"TERM=dumb"});
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  for (size_t at = run.screen.find('\r'); at != std::string::npos;
+       at = run.screen.find('\r', at + 1)) {
+    ASSERT_EQ(run.screen.compare(at, 2, "\r\n"), 0) << run.screen;
+  }
+  EXPECT_NE(run.screen.find("\nprogramming 100%\r\n"), std::string::npos) << run.screen;
 }
 
 }  // namespace

@@ -9,7 +9,9 @@ namespace tolvik::binary_testing {
 namespace {
 
 constexpr double kPatience = 60;
-constexpr const char* kStopping = "tolvik: stopping at the next safe point; Ctrl-C again ends at once";
+// Named by the phase the stop came in: what the board will be left with.
+constexpr const char* kStopping =
+    "tolvik: stopping at the next safe point (page erase); Ctrl-C again ends at once";
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -36,6 +38,25 @@ TEST(Stop, TheFirstCtrlCIsSaidAtOnceDuringALongWait) {
   EXPECT_EQ(WEXITSTATUS(status), 130);
   const std::string err = ReadWholeFile(dir / "err");
   EXPECT_TRUE(Has(err, "interrupted during page erase (exit 130)")) << err;
+}
+
+// A station says it once for all its dongles, as its own word.
+TEST(Stop, AStationSaysItStopsEveryDongle) {
+  e2e::ScratchDir dir;
+  TolvikProcess station(
+      {"flash", "--simulate", "--sim-realtime", "--sim-dongles", "2", Example("dormex-demo.hex")},
+      dir / "err");
+  ASSERT_TRUE(station.Started());
+  ASSERT_TRUE(station.ReadUntil("Erasing 14 pages", kPatience));
+  kill(station.Pid(), SIGINT);
+  station.ReadToEnd(kPatience);
+  const int status = station.Wait(kPatience);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::string err = ReadWholeFile(dir / "err");
+  EXPECT_TRUE(
+      Has(err, "tolvik: stopping every dongle at its next safe point; Ctrl-C again ends at once"))
+      << err;
 }
 
 struct SweepCase {
