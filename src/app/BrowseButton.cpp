@@ -1,6 +1,7 @@
 #include "app/DownloaderDialog.h"
 #include "app/FileFacts.h"
 #include "download/FileCheck.h"
+#include "image/FirmwareSnapshot.h"
 #include "settings/SettingsFile.h"
 #include "state/ProjectState.h"
 #include "state/WindowOps.h"
@@ -39,6 +40,13 @@ bool DownloaderDialog::OnFileChosen(const std::string& path) {
 }
 
 void DownloaderDialog::JudgeChosenFile() {
+  // The bytes judged are read once and remembered by their hash, so that a Flash
+  // can tell the file it downloads from the one the log described.
+  const FirmwareSnapshot snapshot(std::vector<std::string>{projectState.hexFilePath});
+  judged_.reset();
+  if (const std::optional<std::string> sha256 = snapshot.Sha256()) {
+    judged_ = JudgedFile{projectState.hexFilePath, *sha256};
+  }
   // The same load and check as Flash makes before its first request, with the same
   // boxes: a file that cannot be downloaded shows so before Start.
   const FileVerdict verdict = LoadFileForDownload(variant_);

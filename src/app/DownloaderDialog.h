@@ -140,11 +140,20 @@ class DownloaderDialog {
   void SetUpVariantControls();
   void CloseDongleOnce();
   void JudgeChosenFile();
+  // Logs that the file Flash is about to download is no longer the one judged when
+  // it was chosen (replaced, rebuilt, cut short in a copy).
+  void NoteChangedFile();
   void SaveWindowMemoryFile();
 
   DialogView& view_;
   uint8_t variant_;
   std::string fileText_;
+  // The file as it was judged when chosen: its path and the SHA-256 of its bytes.
+  struct JudgedFile {
+    std::string path;
+    std::string sha256;
+  };
+  std::optional<JudgedFile> judged_;
   std::string crcText_;
   std::string programDirectory_;
   std::string windowMemoryPath_;

@@ -83,13 +83,15 @@ QWidget* MakeControl(const ControlEntry& entry, QWidget& dialog) {
       return edit;
     }
     case ControlKind::kListBox: {
-      // Unsorted, lines kept whole (never wrapped), a vertical scroll bar when needed.
+      // Unsorted, lines kept whole (never wrapped), scroll bars when needed: a line
+      // longer than the window (a long path with its size and hash) can be scrolled
+      // to and read to its end.
       auto* list = new QListWidget(&dialog);
       list->setSortingEnabled(false);
       list->setUniformItemSizes(true);
       list->setWordWrap(false);
       list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       return list;
     }

@@ -2,6 +2,7 @@
 // with its summary, and a command that ends leaves its last lines in view.
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -69,6 +70,30 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"DormexWithoutVerify", kI2cVariant, 0, "not verified"},
                       EndingCase{"VelkanAlwaysVerifies", kLinVariant, 0, "verified"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file replaced between its choice and Flash (rebuilt, copied again): the log
+// says so before the download, once, with the size it has now.
+TEST_F(GuiTest, AFileThatChangedSinceItWasChosenIsNamedSoBeforeTheDownload) {
+  ConnectSimulator(kI2cVariant);
+  const std::string file = WriteHexFile("board.hex", Image(kI2cVariant, 4));
+  MainWindow& window = OpenWindow(kI2cVariant);
+  chooserAnswers_.push_back(QString::fromStdString(file));
+  QTest::mouseClick(window.Control(kIdBrowse), Qt::LeftButton);
+  QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
+  QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
+  const QString changed = QStringLiteral("   the file changed since it was chosen: now ");
+  for (const QString& line : LogLines()) EXPECT_FALSE(line.startsWith(changed)) << qPrintable(line);
+
+  WriteHexFile("board.hex", Image(kI2cVariant, 6));
+  const qsizetype before = LogLines().size();
+  QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
+  QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
+  const QStringList log = LogLines().mid(before);
+  const QString size = QString::number(QFileInfo(QString::fromStdString(file)).size());
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_EQ(log.first(), changed + size + QStringLiteral(" bytes"));
+  EXPECT_EQ(log.count(changed + size + QStringLiteral(" bytes")), 1);
+}
 
 bool AtTheEnd(const QListWidget& log) {
   return log.verticalScrollBar()->value() == log.verticalScrollBar()->maximum();
