@@ -1,11 +1,11 @@
 // The terminal's width and its resizes on Linux: TIOCGWINSZ and SIGWINCH.
-#include "platform/TerminalSize.h"
-
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
+
+#include "platform/TerminalSize.h"
 
 namespace tolvik {
 
@@ -30,6 +30,12 @@ void WatchResizes() {
 int StderrTerminalColumns() {
   winsize size{};
   if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 0;
+}
+
+int StderrTerminalLines() {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
   return 0;
 }
 

@@ -16,6 +16,13 @@ int StderrTerminalColumns() {
   return columns > 0 ? columns : 0;
 }
 
+int StderrTerminalLines() {
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &screen)) return 0;
+  const int lines = screen.srWindow.Bottom - screen.srWindow.Top + 1;
+  return lines > 0 ? lines : 0;
+}
+
 unsigned TerminalResizes() {
   static std::atomic<int> lastColumns{StderrTerminalColumns()};
   static std::atomic<unsigned> resizes{0};

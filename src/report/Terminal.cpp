@@ -23,6 +23,7 @@ bool FollowResize(TerminalTraits& traits, unsigned& resizesSeen) {
   if (!traits.stderrIsTerminal || resizes == resizesSeen) return false;
   resizesSeen = resizes;
   if (const int columns = StderrTerminalColumns(); columns > 0) traits.columns = columns;
+  if (const int lines = StderrTerminalLines(); lines > 0) traits.lines = lines;
   return true;
 }
 
@@ -46,6 +47,7 @@ TerminalTraits DetectTerminal() {
       traits.columns = columns ? std::atoi(columns) : 0;
     }
     if (traits.columns <= 0) traits.columns = kDefaultColumns;
+    traits.lines = StderrTerminalLines();
   }
   return traits;
 }

@@ -17,6 +17,9 @@ struct TerminalTraits {
   // Width of the terminal; the bar fits into it, down to 20 columns. It follows the
   // terminal when it is resized (see FollowResize).
   int columns = 80;
+  // Height of the terminal in lines; 0 when unknown. Rows redrawn in place must fit
+  // in it: the cursor cannot go up past the top of the screen.
+  int lines = 0;
   // The terminal calls itself "dumb" (TERM=dumb): it knows the carriage return and
   // the line feed, and no cursor movement.
   bool dumb = false;

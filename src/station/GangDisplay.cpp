@@ -105,6 +105,7 @@ void GangDisplay::Progress(size_t dongle, const std::string& phase, int percent)
   row.phase = shown;
   row.percent = percent;
   row.state.clear();
+  row.changed = ++changes_;
   if (look_.quiet) return;
   if (look_.rowsInPlace) {
     DrawRows();
@@ -115,11 +116,13 @@ void GangDisplay::Progress(size_t dongle, const std::string& phase, int percent)
 
 void GangDisplay::Board(size_t dongle, uint32_t number) {
   rows_[dongle] = Row{};
+  rows_[dongle].changed = ++changes_;
   if (!look_.quiet) Above(err_, Format("%s: board %u", serials_[dongle].c_str(), number));
 }
 
 void GangDisplay::Waiting(size_t dongle, const std::string& what) {
   rows_[dongle].state = "waiting for " + VisibleText(what);
+  rows_[dongle].changed = ++changes_;
   if (look_.rowsInPlace) {
     DrawRows();
   } else {
@@ -130,6 +133,7 @@ void GangDisplay::Waiting(size_t dongle, const std::string& what) {
 void GangDisplay::Result(size_t dongle, const GangBoard& board) {
   const std::string text = BoardResultText(board);
   rows_[dongle].state = text;
+  rows_[dongle].changed = ++changes_;
   std::string line = serials_[dongle] + ": " + text;
   if (look_.colour) line = (board.status == 0 ? kGreen : kRed) + line + kColourOff;
   Above(err_, line);
@@ -168,10 +172,19 @@ void GangDisplay::DrawRows() {
   }
   out_.flush();
   drawnLengths_.clear();
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    const std::string row = RowText(i);
-    drawnLengths_.push_back(Columns(row));
-    err_ << kClearLine << row << '\n';
+  const std::vector<size_t> shown = ShownRows();
+  std::vector<std::string> lines;
+  for (size_t i : shown) lines.push_back(RowText(i));
+  if (shown.size() < rows_.size()) {
+    // Drawn in place, the block must fit on the screen: the cursor cannot go back
+    // above its top, and a taller block would be written anew below each time.
+    const std::string rest = Format("%zu more dongles; the table at the end lists every board",
+                                    rows_.size() - shown.size());
+    lines.push_back(CutToColumns(rest, static_cast<size_t>(std::max(look_.columns - 1, 0))));
+  }
+  for (const std::string& line : lines) {
+    drawnLengths_.push_back(Columns(line));
+    err_ << kClearLine << line << '\n';
   }
   err_.flush();
   rowsDrawn_ = true;
@@ -181,7 +194,24 @@ void GangDisplay::FollowTerminal() {
   TerminalTraits terminal;
   terminal.stderrIsTerminal = look_.rowsInPlace;
   terminal.columns = look_.columns;
-  if (FollowResize(terminal, resizesSeen_)) look_.columns = terminal.columns;
+  terminal.lines = look_.lines;
+  if (FollowResize(terminal, resizesSeen_)) {
+    look_.columns = terminal.columns;
+    look_.lines = terminal.lines;
+  }
+}
+
+std::vector<size_t> GangDisplay::ShownRows() const {
+  std::vector<size_t> rows(rows_.size());
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = i;
+  // One line stays free below the block for the cursor.
+  const size_t fit = look_.lines > 1 ? static_cast<size_t>(look_.lines - 1) : rows.size();
+  if (rows.size() <= fit) return rows;
+  std::stable_sort(rows.begin(), rows.end(),
+                   [this](size_t a, size_t b) { return rows_[a].changed > rows_[b].changed; });
+  rows.resize(fit - 1);
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 size_t GangDisplay::DrawnLines() const {

@@ -18,6 +18,8 @@ struct StationLook {
   bool quiet = false;
   // Width of the terminal; rows are fitted into it and follow its resizes.
   int columns = 80;
+  // Its height; 0 when unknown. Rows that do not fit are summed up in one line.
+  int lines = 0;
 };
 
 // What several flashes at once show as text. Log lines go to `out` as
@@ -59,9 +61,15 @@ class GangDisplay {
   struct Row {
     std::string phase;
     int percent = 0;
-    std::string state;  // a result or what the dongle waits for, in place of the bar
+    std::string state;     // a result or what the dongle waits for, in place of the bar
+    uint64_t changed = 0;  // when it last changed, counted in changes of any row
   };
+  // The rows drawn: every one when they fit on the terminal, else those that changed
+  // last, leaving one line to sum up the others.
+  std::vector<size_t> ShownRows() const;
+
   std::vector<Row> rows_;
+  uint64_t changes_ = 0;
   bool rowsDrawn_ = false;
   bool finished_ = false;
   // The length of each row as last drawn, to find their lines again after a resize.

@@ -205,6 +205,7 @@ int RunGangFlash(const FlashOptions& o, const std::vector<std::string>& argument
   // Rows redrawn in place take cursor movements, which a dumb terminal lacks.
   settings.look.rowsInPlace = terminal.MovesCursor();
   settings.look.columns = terminal.columns;
+  settings.look.lines = terminal.lines;
   settings.look.colour = terminal.colour;
   settings.look.quiet = o.quiet;
   settings.logFile = o.logFile;

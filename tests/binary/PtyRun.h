@@ -29,15 +29,15 @@ struct PtyOutcome {
 // top of this process's. `watch` sees the screen as it grows, the terminal's master
 // side and the process id, and returns true once it has done what it wanted. With
 // `stdoutFile` standard output goes there instead (`> /dev/full` typed at the
-// terminal), standard error stays on the terminal.
+// terminal), standard error stays on the terminal. The terminal is `lines` high.
 inline PtyOutcome RunOnTerminal(
     const std::vector<std::string>& args, int columns,
     const std::vector<std::string>& environment = {},
     const std::function<bool(const std::string& screen, int master, pid_t pid)>& watch = {},
-    const std::string& stdoutFile = {}) {
+    const std::string& stdoutFile = {}, int lines = 24) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
-  size.ws_row = 24;
+  size.ws_row = static_cast<unsigned short>(lines);
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid == 0) {

@@ -9,12 +9,14 @@
 // (wrapping at the last column), carriage return, line feed, and the sequences
 // tolvik writes: erase to the end of the line (ESC [K), erase below (ESC [J),
 // cursor up (ESC [nA) and colours (ESC [...m, ignored). The screen scrolls
-// without limit, so every line written stays to be looked at.
+// without limit, so every line written stays to be looked at; given a height, the
+// cursor cannot go up past the top of the lines then on screen, as on a terminal.
 namespace tolvik::binary_testing {
 
 class ScreenModel {
  public:
-  explicit ScreenModel(int columns) : columns_(static_cast<size_t>(columns)) {}
+  explicit ScreenModel(int columns, int height = 0)
+      : columns_(static_cast<size_t>(columns)), height_(static_cast<size_t>(height)) {}
 
   void Feed(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -71,11 +73,15 @@ class ScreenModel {
       for (size_t r = row_ + 1; r < lines_.size(); ++r) lines_[r] = std::string(columns_, ' ');
     } else if (command == 'A') {
       const size_t up = parameter.empty() ? 1 : std::strtoul(parameter.c_str(), nullptr, 10);
-      row_ = up > row_ ? 0 : row_ - up;
+      // The screen shows the last `height_` lines written; the cursor stays on it.
+      const size_t bottom = lines_.empty() ? 0 : lines_.size() - 1;
+      const size_t top = height_ != 0 && bottom + 1 > height_ ? bottom + 1 - height_ : 0;
+      row_ = up > row_ - top ? top : row_ - up;
     }
   }
 
   size_t columns_;
+  size_t height_;
   size_t row_ = 0;
   size_t column_ = 0;
   std::vector<std::string> lines_;

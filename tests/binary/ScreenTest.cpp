@@ -143,6 +143,29 @@ TEST(Screen, TheSummaryAfterCtrlCBeginsOnItsOwnLine) {
   EXPECT_EQ(run.screen[summary - 1], '\n') << run.screen;
 }
 
+// More dongles than the terminal has lines: the rows that fit are drawn in place,
+// the others summed up in one line, and no block is written anew below the last
+// one (ten dongles on eight lines once left nearly two thousand row lines behind).
+TEST(Screen, RowsOfMoreDonglesThanLinesStayOnTheScreen) {
+  constexpr int kLines = 8;
+  const PtyOutcome run =
+      RunOnTerminal({"flash", "--simulate", "--sim-dongles", "10", Example("dormex-demo.hex")}, 80,
+                    {}, {}, {}, kLines);
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  ScreenModel screen(80, kLines);
+  screen.Feed(run.screen);
+  // A row is a serial, blanks and the phase or state; the log lines have a colon
+  // after the serial, the table's rows the target.
+  const std::regex row(
+      R"(904779\d\d +(starting|connect|load|page erase|programming|verify|flashed|failed).*)");
+  size_t rows = 0;
+  for (const std::string& line : screen.Lines()) rows += std::regex_match(line, row);
+  EXPECT_LE(rows, static_cast<size_t>(kLines - 1)) << run.screen;
+  EXPECT_NE(run.screen.find("more dongles; the table at the end lists every board"),
+            std::string::npos);
+}
+
 // A single flash on a dumb terminal prints its progress as whole lines too: no
 // carriage return but the one the terminal puts before each line feed.
 TEST(Screen, ADumbTerminalGetsProgressLinesNotARedrawnBar) {
