@@ -87,6 +87,7 @@ int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
   int worst = kExitOk;
   const MessageBoxSink boxes = [&output](const std::string& text) { output.MessageBox(text); };
 
+  int stoppedBy = 0;
   const int sessionStatus =
       RunDongleCommand(o.dongle, output, [&](DownloaderDialog& dialog, DongleSession& session) {
         for (uint32_t board = 1;; ++board) {
@@ -117,6 +118,8 @@ int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
           notes.Waiting(BoardChange::kPutIn);
           if (!WaitForBoardChange(BoardChange::kPutIn, session.Simulator(), boxes)) break;
         }
+        // Known only while the command runs: the stop is cleared when it ends.
+        stoppedBy = StopSignal();
         return worst;
       });
   // Ctrl-C between two boards is how the loop ends: the boards say how it went.
@@ -130,7 +133,7 @@ int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
     if (status == kExitNotConnected) outcome.phase = FlashPhase::kConnect;
     report->Result(outcome);
   }
-  notes.Summary(status, passed, failed, sessionStatus == ExitStatusForSignal(SIGINT));
+  notes.Summary(status, passed, failed, stoppedBy == SIGINT);
   return status;
 }
 
