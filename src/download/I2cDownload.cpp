@@ -5,6 +5,7 @@
 #include "download/I2cDownloadPackets.h"
 #include "download/LogLines.h"
 #include "download/RecordFrames.h"
+#include "download/StoppedErase.h"
 #include "download/UsbRequests.h"
 #include "image/ProgressSweep.h"
 #include "link/Transport.h"
@@ -146,6 +147,7 @@ int RunI2cDownload(DialogView& view) {
   const bool massErase = s.massEraseEnabled == 1;
   if (massErase) {
     if (!I2cMassErase(view)) return 0;
+    if (StoppedDuringMassErase(view)) return 0;
     result = 1;
   }
   view.SetProgressPos(0);

@@ -4,6 +4,7 @@
 #include "download/FileCheck.h"
 #include "download/LinRun.h"
 #include "download/LogLines.h"
+#include "download/StoppedErase.h"
 #include "image/ImageChecksum.h"
 #include "state/ProjectState.h"
 #include "state/WindowOps.h"
@@ -36,7 +37,11 @@ int RunLinDownload(DialogView& view) {
     return NormalEnding(run);
   }
 
-  if (s.massEraseEnabled == 1 && !LinMassErase(run)) return 0;
+  if (s.massEraseEnabled == 1) {
+    // A stop during the sweep refuses the status reads that would judge the erase.
+    const bool erased = LinMassErase(run);
+    if (StoppedDuringMassErase(view) || !erased) return 0;
+  }
 
   if (s.programEnabled == 1) {
     AppendLogLine(view, kTextProgramm);

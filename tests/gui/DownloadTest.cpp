@@ -193,6 +193,46 @@ TEST_F(GuiTest, SigtermDuringFlashClosesOnceTheDownloadHasEnded) {
   EXPECT_TRUE(window.Logic().Closed());
 }
 
+// Escape during the mass erase's wait: the window says the erase was stopped and
+// may be incomplete, and logs no programming that never ran.
+class MassEraseStop : public GuiTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(MassEraseStop, EscapeDuringTheEraseSaysTheEraseWasStopped) {
+  const uint8_t variant = GetParam();
+  ConnectSimulator(variant);
+  WriteSettings(1, WriteHexFile("image.hex", ImageLines(variant)), variant);
+  MainWindow& window = OpenWindow(variant);
+  projectState.massEraseEnabled = 1;
+  QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
+  // Well into the five-second sweep: the erase command has gone out.
+  bool escaped = false;
+  int sweepPumps = 0;
+  SetMessagePump([&] {
+    if (!escaped && LogLines().contains(QStringLiteral("Mass Erasing ...")) && ++sweepPumps == 50) {
+      escaped = true;
+      QTest::keyClick(&window, Qt::Key_Escape);
+    }
+    window.PumpMessages();
+  });
+  QTest::mouseClick(window.Control(kIdFlash), Qt::LeftButton);
+  SetMessagePump({});
+  const QString all = LogLines().join(QLatin1Char('\n'));
+  ASSERT_TRUE(escaped) << qPrintable(all);
+  EXPECT_TRUE(LogLines().contains(QStringLiteral(
+      "   Mass erase stopped by the user: the flash may be erased only in part; erase it again "
+      "before the next download.")))
+      << qPrintable(all);
+  for (const char* never : {"Programming", "Error at", "Error in", "Failure:"}) {
+    EXPECT_FALSE(all.contains(QLatin1String(never))) << never << "\n" << qPrintable(all);
+  }
+  EXPECT_TRUE(window.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, MassEraseStop, ::testing::Values(kI2cVariant, kLinVariant),
+                         [](const auto& info) {
+                           return std::string(info.param == kLinVariant ? "Velkan" : "Dormex");
+                         });
+
 TEST_F(GuiTest, ASimulatedWindowSaysSoInItsTitleAndStatusBar) {
   MainWindow& window = OpenWindow(kI2cVariant);
   const QString title = window.windowTitle();
