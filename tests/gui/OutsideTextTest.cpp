@@ -25,7 +25,8 @@ TEST_F(GuiTest, ALongHostileFileNameIsShownVisiblyAndCanBeScrolledTo) {
     if (line.startsWith(QStringLiteral("   File: "))) fileLine = line;
   }
   ASSERT_FALSE(fileLine.isEmpty()) << qPrintable(log.join('\n'));
-  EXPECT_TRUE(fileLine.contains(QStringLiteral("\\e[31mRED\\e]0;PWNED\\a\\nnew.hex, 58 bytes, SHA-256 ")))
+  EXPECT_TRUE(
+      fileLine.contains(QStringLiteral("\\e[31mRED\\e]0;PWNED\\a\\nnew.hex, 58 bytes, SHA-256 ")))
       << qPrintable(fileLine);
   for (const QString& line : log) {
     for (QChar c : line) EXPECT_GE(c.unicode(), 0x20) << qPrintable(line);
