@@ -25,6 +25,7 @@ CommandAction AddVerifyCommand(CLI::App& app, const TerminalTraits& terminal) {
           "LIN: the word the target should hold at image offset 0x14, as flash wrote it: "
           "calculated, development or file")
       ->each([o](const std::string&) { o->checksumGiven = true; });
+  AddStampOptions(*command, o->stampOptions, StampUse::kVerify);
   command->add_flag("--json", o->json,
                     "one JSON object a line on stdout for each log line, message, progress "
                     "step and the result; nothing else on stdout");
@@ -37,7 +38,9 @@ CommandAction AddVerifyCommand(CLI::App& app, const TerminalTraits& terminal) {
       "holds the file\" or names the first page or packet that differs.\n"
       "Exit status: 0 the board holds FILE; 1 it differs, or the verify failed;\n"
       "2 the command line is wrong, or FILE is refused as `flash` would refuse it;\n"
-      "3 no dongle or target answered; 130 or 143 stopped by Ctrl-C or SIGTERM.");
+      "3 no dongle or target answered; 130 or 143 stopped by Ctrl-C or SIGTERM.\n"
+      "With --stamp ADDR:SIZE --stamp-value V the board is compared with FILE plus the\n"
+      "value V placed there as flash --stamp places a board's own value.");
   return [o, command, terminal] {
     if (const auto problem = SettleFirmwareFiles(*command, o->firmware, o->files)) {
       std::cerr << "tolvik verify: " << *problem << std::endl;
@@ -47,6 +50,10 @@ CommandAction AddVerifyCommand(CLI::App& app, const TerminalTraits& terminal) {
     if (o->checksumGiven && o->dongle.Variant() != kLinVariant) {
       std::cerr << "tolvik verify: --checksum applies to the LIN variant only (--variant lin)"
                 << std::endl;
+      return kExitUsage;
+    }
+    if (const auto problem = SettleStamp(o->stampOptions, StampUse::kVerify, o->stamp)) {
+      std::cerr << "tolvik verify: " << *problem << std::endl;
       return kExitUsage;
     }
     return RunBoardCommand(*o, terminal);

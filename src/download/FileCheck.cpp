@@ -2,6 +2,7 @@
 
 #include "download/DownloadTexts.h"
 #include "download/LogLines.h"
+#include "download/StampPlacement.h"
 #include "image/FirmwareFormat.h"
 #include "image/HexReader.h"
 #include "image/ImageChecksum.h"
@@ -64,7 +65,8 @@ FileVerdict LoadFileForDownload(uint8_t variant) {
   if (projectState.hexByteCount == 0) return Refuse(kTextNoDataRecords, std::nullopt, true);
   // Below 0x80000 the page index would wrap onto pages of the window.
   if (lin) {
-    if (const auto below = FirstRecord([](uint32_t first, uint32_t) { return first < kLinFlashBase; })) {
+    if (const auto below =
+            FirstRecord([](uint32_t first, uint32_t) { return first < kLinFlashBase; })) {
       return Refuse(kTextBelowLinFlash, below);
     }
   }
@@ -78,7 +80,8 @@ FileVerdict LoadFileForDownload(uint8_t variant) {
   if (lin && !FirstRecord([](uint32_t first, uint32_t) { return first < kLinPageZeroEnd; })) {
     return Refuse(kTextNoPageZero, std::nullopt);
   }
-  return FileVerdict{true, "", 0, false, "", std::nullopt};
+  // The board's own value goes in only once the file itself has passed.
+  return PlaceStamp(variant);
 }
 
 void LogRefusedFile(DialogView& view, const FileVerdict& verdict) {
@@ -88,11 +91,10 @@ void LogRefusedFile(DialogView& view, const FileVerdict& verdict) {
       DetectFirmwareFormat(s.hexFilePath, s.binaryBase.has_value()) == FirmwareFormat::kIntelHex
           ? "HEX-File"
           : "File";
-  AppendAndScroll(
-      view, verdict.line == 0
-                ? Format("   %s refused: nothing erased or programmed.", what)
-                : Format("   %s refused at line %u: nothing erased or programmed.", what,
-                         verdict.line));
+  AppendAndScroll(view, verdict.line == 0
+                            ? Format("   %s refused: nothing erased or programmed.", what)
+                            : Format("   %s refused at line %u: nothing erased or programmed.",
+                                     what, verdict.line));
 }
 
 }  // namespace tolvik

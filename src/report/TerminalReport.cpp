@@ -70,9 +70,9 @@ std::string FailureText(const FlashOutcome& outcome) {
   }
   if (outcome.difference) {
     const FlashDifference& d = *outcome.difference;
-    const std::string where =
-        d.page ? Format("page %u (0x%05X-0x%05X)", *d.page, d.first, d.end - 1)
-               : Format("the packet of 0x%04X-0x%04X", d.first, d.end - 1);
+    const std::string where = d.page
+                                  ? Format("page %u (0x%05X-0x%05X)", *d.page, d.first, d.end - 1)
+                                  : Format("the packet of 0x%04X-0x%04X", d.first, d.end - 1);
     return Format("the board differs from the file, first in %s (exit %d)", where.c_str(),
                   outcome.status);
   }
@@ -82,7 +82,9 @@ std::string FailureText(const FlashOutcome& outcome) {
 }
 
 // A run on the simulator says so, so that a --simulate left in a script is seen.
+// A board's own value is named beside how it went: a failed board keeps it spent.
 std::string Marked(const FlashOutcome& outcome, std::string line) {
+  if (outcome.stamp) line += ", stamp " + *outcome.stamp;
   return outcome.simulated ? line + " (simulated)" : line;
 }
 
