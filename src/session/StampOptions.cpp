@@ -96,6 +96,11 @@ std::optional<std::string> SettleStamp(const StampOptions& o, StampUse use, Sett
     return "--stamp needs --stamp-counter FILE or --stamp-list FILE: where the boards' values "
            "come from";
   }
+  // A flash refuses a counter or list it could not take from before any dongle is
+  // opened; plan and info only read it.
+  if (use == StampUse::kFlash) {
+    if (std::string problem = settled.source->Problem(); !problem.empty()) return problem;
+  }
   return std::nullopt;
 }
 

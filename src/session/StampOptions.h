@@ -40,6 +40,7 @@ void AddStampOptions(CLI::App& command, StampOptions& options, StampUse use);
 // (none for a worker of a station, whose parent supplies them, nor for `plan` or
 // `info` without a counter or list). What is wrong with the options, for the
 // command line, or nothing; a list with a bad line is refused here at its line,
+// and for `flash` a counter or list that could not be taken from now (Problem),
 // before the first board.
 struct SettledStamp {
   std::optional<StampPlace> place;

@@ -84,6 +84,15 @@ StampTake CounterSource::Take() {
   return take;
 }
 
+std::string CounterSource::Problem() {
+  std::string error;
+  std::optional<LockedFile> file = LockedFile::Lock(path_, kStampLockWaitMs, error);
+  std::string text;
+  if (!file || !file->Read(text, error)) return "--stamp-counter: " + error;
+  Judge(text, error);
+  return error;
+}
+
 StampTake CounterSource::Peek() {
   StampTake take;
   std::string text;

@@ -17,6 +17,7 @@ class CounterSource final : public StampSource {
   CounterSource(std::string path, StampPlace place);
   StampTake Take() override;
   StampTake Peek() override;
+  std::string Problem() override;
 
  private:
   // What the file says now, judged against what this process saw and wrote: a

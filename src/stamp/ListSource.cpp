@@ -90,6 +90,13 @@ StampTake ListSource::Take() {
   return take;
 }
 
+std::string ListSource::Problem() {
+  std::string error;
+  if (!LockedFile::Lock(path_, kStampLockWaitMs, error)) return "--stamp-list: " + error;
+  const StampTake next = Peek();
+  return next.value ? std::string() : next.error;
+}
+
 StampTake ListSource::Peek() {
   StampTake take;
   std::string text;

@@ -18,6 +18,7 @@ class ListSource final : public StampSource {
                                           std::string& error);
   StampTake Take() override;
   StampTake Peek() override;
+  std::string Problem() override;
 
  private:
   ListSource(std::string path, StampPlace place) : path_(std::move(path)), place_(place) {}

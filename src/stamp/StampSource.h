@@ -24,6 +24,10 @@ class StampSource {
   virtual StampTake Take() = 0;
   // The next value, left for the next board (for `plan` and `info`).
   virtual StampTake Peek() = 0;
+  // What would stop a take now (a file that cannot be locked, read or written, a
+  // damaged counter, no value left), found before the first board is connected;
+  // empty when nothing would. A take still judges afresh.
+  virtual std::string Problem() { return {}; }
 };
 
 // How long a take waits for the file another station holds: far longer than a take
