@@ -2,8 +2,8 @@
 #include <signal.h>
 
 #include <fstream>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "binary/RunProgram.h"
@@ -109,24 +109,40 @@ TEST_F(StampStationTest, TwoStationsOnOneCounterNeverShareAValue) {
   EXPECT_EQ(NextOf(dir / "line.cnt"), 1020u);
 }
 
-// Killed outright at some board, the counter stays whole and ahead of every value
-// given: the next run gives none of them again.
-TEST_F(StampStationTest, KilledMidRunTheCounterNeverGoesBack) {
-  for (const char* board : {"2", "4", "7"}) {
-    SCOPED_TRACE(board);
-    const std::string needle = std::string("\"event\":\"board\",\"board\":") + board;
+// Killed outright at one step or another of a board (before its connect, once its
+// value is taken, while erasing, while programming), the counter stays whole and
+// ahead of every value given: a later board never gets one of them again.
+TEST_F(StampStationTest, KilledAtAnyStepTheCounterNeverGoesBack) {
+  const struct {
+    const char* needle;
+    size_t times;
+  } steps[] = {{"\"event\":\"board\"", 2},
+               {"\"phase\":\"load\"", 3},
+               {"\"phase\":\"page erase\"", 4},
+               {"\"phase\":\"programming\"", 2}};
+  uint64_t before = NextOf(dir / "line.cnt");
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.needle);
     const ProgramOutcome killed = RunProgram(
         {"flash", "--simulate", "--repeat", "--sim-boards", "20", "--json", "--stamp", "0x7E00:4",
          "--stamp-counter", dir / "line.cnt", "--log", dir / "board.log", dir / "fw.hex"},
         [&](const std::string& out, pid_t pid) {
-          if (out.find(needle) == std::string::npos) return false;
+          size_t seen = 0;
+          for (size_t at = out.find(step.needle); at != std::string::npos;
+               at = out.find(step.needle, at + 1)) {
+            ++seen;
+          }
+          if (seen < step.times) return false;
           kill(pid, SIGKILL);
           return true;
         });
     EXPECT_EQ(killed.status, 128 + SIGKILL);
     const std::vector<uint64_t> given = LoggedStamps(dir / "board.log");
     ASSERT_FALSE(given.empty());
-    EXPECT_GT(NextOf(dir / "line.cnt"), given.back());
+    const uint64_t after = NextOf(dir / "line.cnt");
+    EXPECT_GE(after, before);
+    EXPECT_GT(after, given.back());
+    before = after;
   }
   const std::vector<uint64_t> all = LoggedStamps(dir / "board.log");
   EXPECT_EQ(std::set<uint64_t>(all.begin(), all.end()).size(), all.size());
