@@ -11,7 +11,7 @@ import sys
 LAYERS = [
     ["platform"],
     ["state"],
-    ["image", "link", "settings"],
+    ["image", "link", "settings", "stamp"],
     ["download", "sim"],
     ["link/backends"],
     ["app", "report"],

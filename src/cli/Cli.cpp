@@ -168,6 +168,7 @@ int RunCli(int argc, char** argv, const TerminalTraits& terminal) {
   add(AddInfoCommand(app));
   add(AddPlanCommand(app));
   add(AddListCommand(app));
+  add(AddStampCommand(app));
 
   CLI::App* help = app.add_subcommand("help", "show the help of tolvik, or of COMMAND");
   std::string topic;

@@ -15,7 +15,8 @@ struct TerminalTraits;
 // The action returns the exit status.
 using CommandAction = std::function<int()>;
 
-// One declaration per subcommand, e.g. // `verify` and `erase` report as `flash` does, on one dongle.
+// One declaration per subcommand, e.g. // `verify` and `erase` report as `flash` does, on one
+// dongle.
 CommandAction AddVerifyCommand(CLI::App& app, const TerminalTraits& terminal);
 CommandAction AddEraseCommand(CLI::App& app, const TerminalTraits& terminal);
 CommandAction AddInfoCommand(CLI::App& app);
@@ -33,5 +34,6 @@ CommandAction AddEraseCommand(CLI::App& app, const TerminalTraits& terminal);
 CommandAction AddInfoCommand(CLI::App& app);
 CommandAction AddPlanCommand(CLI::App& app);
 CommandAction AddListCommand(CLI::App& app);
+CommandAction AddStampCommand(CLI::App& app);
 
 }  // namespace tolvik

@@ -14,6 +14,7 @@
 #include "station/BoardLoop.h"
 #include "station/BoardRecord.h"
 #include "station/GangFlash.h"
+#include "station/HandedValue.h"
 #include "station/StationOptions.h"
 
 namespace tolvik {
@@ -30,6 +31,7 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
   AddFlashFlags(*command, o->flags);
   command->get_option("--checksum")->each([o](const std::string&) { o->checksumGiven = true; });
   AddStationOptions(*command, *o);
+  AddStampOptions(*command, o->stampOptions, StampUse::kFlash);
   command->add_flag("--json", o->json,
                     "one JSON object a line on stdout for each log line, message, progress "
                     "step and the result; nothing else on stdout");
@@ -46,7 +48,11 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
       "With --no-verify (I2C only) the result line ends in \"(not verified)\".\n"
       "Several dongles (--serial repeated, --all, --sim-dongles N) are flashed at once, one\n"
       "worker process each, and end with a table; the status is then the highest of a\n"
-      "board's.");
+      "board's.\n"
+      "With --stamp each board gets its own value, taken from the counter or list once\n"
+      "the board has answered and on the disk before its erase; a board that fails keeps\n"
+      "its value spent. No value left, or a counter or list that cannot be read, locked or\n"
+      "written: exit 2 before anything is erased.");
   return [o, command, terminal, &arguments] {
     if (const auto problem =
             SettleFirmwareFiles(*command, o->firmware, o->files, o->standardInputCopy)) {
@@ -67,6 +73,14 @@ CommandAction AddFlashCommand(CLI::App& app, const TerminalTraits& terminal,
                    "with --mass-erase --no-program (a mass erase alone)"
                 << std::endl;
       return kExitUsage;
+    }
+    if (const auto problem = SettleStamp(o->stampOptions, StampUse::kFlash, o->stamp)) {
+      std::cerr << "tolvik flash: " << *problem << std::endl;
+      return kExitUsage;
+    }
+    // A worker of a station asks its station for each board's value.
+    if (o->stampOptions.fromStation && o->stamp.place) {
+      o->stamp.source = std::make_shared<HandedValue>();
     }
     // A worker of a station stops when the station goes away.
     FollowStationParent();

@@ -21,6 +21,7 @@
 #include "session/DongleOptions.h"
 #include "session/FileLoad.h"
 #include "session/FirmwareArguments.h"
+#include "session/StampOptions.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -38,6 +39,8 @@ struct InfoOptions {
   EnvironmentDefault variantFromEnvironment;
   bool smallFlash = false;
   bool json = false;
+  StampOptions stampOptions;
+  SettledStamp stamp;
 };
 
 // The pages marked in the page map, in ascending order.
@@ -133,7 +136,8 @@ int RefusedJson(const InfoOptions& options, const std::vector<std::string>& mess
   return kExitNothingLoaded;
 }
 
-void PrintJson(const InfoOptions& options, bool lin, const std::vector<std::string>& messages) {
+void PrintJson(const InfoOptions& options, bool lin, const std::vector<std::string>& messages,
+               const ShownStamp& shownStamp) {
   ProjectState& state = projectState;
   JsonObject info;
   info.Objects("files", FilesJson(options, /*withTypes=*/true))
@@ -148,6 +152,14 @@ void PrintJson(const InfoOptions& options, bool lin, const std::vector<std::stri
     state.checksumSource = kCalculatedChecksumSource;
     info.Number("file_word_14", LittleEndianWord(state.fileWord14))
         .Number("calculated_checksum", ApplyImageChecksum());
+  }
+  if (options.stamp.place) {
+    JsonObject stamp;
+    stamp.Number("address", options.stamp.place->address)
+        .Number("size", options.stamp.place->size)
+        .Text("form", shownStamp.form);
+    shownStamp.next ? stamp.Text("next", *shownStamp.next) : stamp.Null("next");
+    info.Object("stamp", stamp);
   }
   info.Texts("messages", messages);
   std::cout << info.Str() << '\n';
@@ -186,6 +198,12 @@ int ShowInfo(const InfoOptions& options) {
   WriteStartupDefaults(state, lin ? kLinVariant : kI2cVariant);
   if (options.smallFlash) state.largeFlash = 0;
   SetFirmwareFiles(state, options.files);
+  ShownStamp shownStamp;
+  std::string stampError;
+  if (!ShowStamp(options.stamp, shownStamp, stampError)) {
+    complain(stampError);
+    return options.json ? RefusedJson(options, messages, error) : kExitNothingLoaded;
+  }
 
   const FileCheckOutput output{[&](const std::string& cp1252) { box(Cp1252ToUtf8(cp1252)); },
                                complain};
@@ -194,7 +212,7 @@ int ShowInfo(const InfoOptions& options) {
     return options.json ? RefusedJson(options, messages, error) : kExitNothingLoaded;
   }
   if (options.json) {
-    PrintJson(options, lin, messages);
+    PrintJson(options, lin, messages, shownStamp);
     return kExitOk;
   }
 
@@ -203,6 +221,7 @@ int ShowInfo(const InfoOptions& options) {
             << Format("last address: 0x%05X\n", state.lastAddress)
             << "used pages: " << state.usedPageCount << '\n'
             << "pages: " << MarkedPageRanges(state) << '\n';
+  if (!shownStamp.description.empty()) std::cout << shownStamp.description << '\n';
   if (lin) {
     state.checksumSource = kCalculatedChecksumSource;
     std::cout << Format("file word at 0x14: 0x%08X\n", LittleEndianWord(state.fileWord14))
@@ -238,9 +257,14 @@ CommandAction AddInfoCommand(CLI::App& app) {
              "window ends at 0x%X); without it a 5512, up to 0x%X",
              kLin5510Target.downloadLast, kLin5510Target.flashLast, kLin5512Target.downloadLast));
   command->add_flag("--json", options->json, "the figures as one JSON object on stdout");
+  AddStampOptions(*command, options->stampOptions, StampUse::kShow);
   return [options, command] {
     if (const auto problem = SettleFirmwareFiles(*command, options->firmware, options->files)) {
       std::cerr << "tolvik info: " << VisibleLines(*problem) << std::endl;
+      return kExitUsage;
+    }
+    if (const auto problem = SettleStamp(options->stampOptions, StampUse::kShow, options->stamp)) {
+      std::cerr << "tolvik info: " << *problem << std::endl;
       return kExitUsage;
     }
     return ShowInfo(*options);

@@ -18,6 +18,7 @@
 #include "session/FileLoad.h"
 #include "session/FirmwareArguments.h"
 #include "session/FlashFlags.h"
+#include "session/StampOptions.h"
 #include "session/StartValues.h"
 #include "state/ProjectState.h"
 
@@ -34,6 +35,9 @@ struct PlanOptions {
   FlashFlags flags;
   std::string cpu = "5512";
   bool json = false;
+  StampOptions stampOptions;
+  SettledStamp stamp;
+  ShownStamp shownStamp;
 };
 
 // Message boxes of the load: on stderr as "tolvik: TEXT", or as JSON events.
@@ -71,6 +75,7 @@ void PrintTable(const PlanOptions& o, const DownloadPlan& plan) {
   std::cout << PhaseRow("total", plan.Total())
             << "Times as the simulator models USB, dongle, bus and flash, every answer\n"
                "positive; connecting to the dongle comes on top.\n";
+  if (!o.shownStamp.description.empty()) std::cout << o.shownStamp.description << '\n';
   std::cout.flush();
 }
 
@@ -101,6 +106,14 @@ void PrintJson(const PlanOptions& o, const DownloadPlan& plan) {
     }
     event.Null("file").Objects("files", files);
   }
+  if (o.stamp.place) {
+    JsonObject stamp;
+    stamp.Number("address", o.stamp.place->address)
+        .Number("size", o.stamp.place->size)
+        .Text("form", o.shownStamp.form);
+    o.shownStamp.next ? stamp.Text("next", *o.shownStamp.next) : stamp.Null("next");
+    event.Object("stamp", stamp);
+  }
   std::cout << event.Text("variant", o.variant)
                    .Number("bytes", s.hexByteCount)
                    .Number("records", s.hexRecordCount)
@@ -117,7 +130,7 @@ int Finish(const PlanOptions& o, int status) {
   return status;
 }
 
-int ShowPlan(const PlanOptions& o) {
+int ShowPlan(PlanOptions& o) {
   ProjectState& s = projectState;
   if (const std::string problem = o.variantFromEnvironment.Problem(); !problem.empty()) {
     ShowError(o, problem);
@@ -133,6 +146,11 @@ int ShowPlan(const PlanOptions& o) {
   // Start takes the flash size from the LIN target's model letter.
   if (lin) s.largeFlash = o.cpu == "5510" ? 0 : 1;
   SetFirmwareFiles(s, o.files);
+  std::string stampError;
+  if (!ShowStamp(o.stamp, o.shownStamp, stampError)) {
+    ShowError(o, stampError);
+    return Finish(o, kExitUsage);
+  }
 
   const FileCheckOutput output{[&o](const std::string& text) { ShowBox(o, text); },
                                [&o](const std::string& utf8) { ShowError(o, utf8); }};
@@ -172,8 +190,13 @@ CommandAction AddPlanCommand(CLI::App& app) {
       ->check(CLI::IsMember({"5510", "5512"}))
       ->capture_default_str();
   command->add_flag("--json", o->json, "the plan as one JSON object a line on stdout");
+  AddStampOptions(*command, o->stampOptions, StampUse::kShow);
   return [o, command] {
     if (const auto problem = SettleFirmwareFiles(*command, o->firmware, o->files)) {
+      ShowError(*o, *problem);
+      return Finish(*o, kExitUsage);
+    }
+    if (const auto problem = SettleStamp(o->stampOptions, StampUse::kShow, o->stamp)) {
       ShowError(*o, *problem);
       return Finish(*o, kExitUsage);
     }

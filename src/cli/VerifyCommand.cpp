@@ -26,6 +26,7 @@ CommandAction AddVerifyCommand(CLI::App& app, const TerminalTraits& terminal) {
           "LIN: the word the target should hold at image offset 0x14, as flash wrote it: "
           "calculated, development or file")
       ->each([o](const std::string&) { o->checksumGiven = true; });
+  AddStampOptions(*command, o->stampOptions, StampUse::kVerify);
   command->add_flag("--json", o->json,
                     "one JSON object a line on stdout for each log line, message, progress "
                     "step and the result; nothing else on stdout");
@@ -39,7 +40,9 @@ CommandAction AddVerifyCommand(CLI::App& app, const TerminalTraits& terminal) {
       "Exit status: 0 the board holds FILE; 1 it differs, or the verify failed;\n"
       "2 the command line is wrong, or FILE is refused as `flash` would refuse it;\n"
       "3 no dongle or target answered; 130, 143 or 129 stopped by Ctrl-C, SIGTERM or\n"
-      "SIGHUP between two requests (a second Ctrl-C ends at once).");
+      "SIGHUP between two requests (a second Ctrl-C ends at once).\n"
+      "With --stamp ADDR:SIZE --stamp-value V the board is compared with FILE plus the\n"
+      "value V placed there as flash --stamp places a board's own value.");
   return [o, command, terminal] {
     if (const auto problem = SettleFirmwareFiles(*command, o->firmware, o->files)) {
       std::cerr << "tolvik verify: " << VisibleLines(*problem) << std::endl;
@@ -49,6 +52,10 @@ CommandAction AddVerifyCommand(CLI::App& app, const TerminalTraits& terminal) {
     if (o->checksumGiven && o->dongle.Variant() != kLinVariant) {
       std::cerr << "tolvik verify: --checksum applies to the LIN variant only (--variant lin)"
                 << std::endl;
+      return kExitUsage;
+    }
+    if (const auto problem = SettleStamp(o->stampOptions, StampUse::kVerify, o->stamp)) {
+      std::cerr << "tolvik verify: " << *problem << std::endl;
       return kExitUsage;
     }
     return RunBoardCommand(*o, terminal);

@@ -2,6 +2,7 @@
 
 #include "download/DownloadTexts.h"
 #include "download/LogLines.h"
+#include "download/StampPlacement.h"
 #include "image/FirmwareFormat.h"
 #include "image/HexReader.h"
 #include "image/ImageChecksum.h"
@@ -97,7 +98,8 @@ FileVerdict LoadFileForDownload(uint8_t variant) {
   if (lin && !FirstRecord([](uint32_t first, uint32_t) { return first < kLinPageZeroEnd; })) {
     return Refuse(kTextNoPageZero, std::nullopt);
   }
-  return FileVerdict{true, "", 0, false, "", std::nullopt, ""};
+  // The board's own value goes in only once the file itself has passed.
+  return PlaceStamp(variant);
 }
 
 void LogRefusedFile(DialogView& view, const FileVerdict& verdict) {

@@ -48,7 +48,8 @@ struct FileVerdict {
 // checksum word is written. Each refusal shows one box and leaves a table that
 // describes no file (`hexByteCount` 0). With several files (`moreFirmwareFiles`)
 // each is read and judged alone by its reader, then the image they make together
-// is judged as one file's would be.
+// is judged as one file's would be. Last, a stamp the command line asked for is
+// placed into the image (PlaceStamp).
 FileVerdict LoadFileForDownload(uint8_t variant);
 
 // The log lines of a Flash whose file was refused: nothing was erased or written,

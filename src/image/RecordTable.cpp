@@ -168,6 +168,59 @@ void AbandonHexLoad() {
   state.usedPageCount = 0;
 }
 
+StoreResult PlaceOverErased(uint32_t address, const uint8_t* data, uint32_t count,
+                            StampClash& clash) {
+  ProjectState& state = projectState;
+  if (count == 0 || count > kHexRecordDataBytes) return StoreResult::kStored;
+  if (uint64_t{address} + count > kAddressFieldEnd) return StoreResult::kBeyondAddressField;
+  // Claiming erased bytes agrees with every byte the files gave as erased and with
+  // every address they left alone; any other byte is a clash.
+  const std::vector<uint8_t> erased(count, 0xFF);
+  if (!origins.Claim(address, erased.data(), count, 0, 0)) {
+    clash = StampClash{origins.DisagreeingAddress(), origins.EarlierLine(), origins.EarlierFile()};
+    return StoreResult::kDisagrees;
+  }
+  std::vector<bool> covered(count, false);
+  for (int write = 0; write < 2; ++write) {
+    for (uint32_t slot = 0; slot < state.hexRecordCount; ++slot) {
+      HexRecord& record = state.HexRecordTable[slot];
+      if (record.valid != 1) continue;
+      for (uint32_t k = 0; k < record.length; ++k) {
+        const uint32_t at = record.Address() + k;
+        if (at < address || at >= address + count) continue;
+        covered[at - address] = true;
+        if (write) record.data[k] = data[at - address];
+      }
+    }
+    // Every run of bytes nobody gave takes a slot: known before anything changes.
+    size_t runs = 0;
+    for (uint32_t k = 0; k < count; ++k) runs += !covered[k] && (k == 0 || covered[k - 1]);
+    if (!write && state.hexRecordCount + runs > kUsableRecordSlots) return StoreResult::kTableFull;
+  }
+  // The bytes nobody gave, as one slot per run of them.
+  size_t slot = state.hexRecordCount;
+  for (uint32_t k = 0; k < count;) {
+    if (covered[k]) {
+      ++k;
+      continue;
+    }
+    uint32_t end = k;
+    while (end < count && !covered[end]) ++end;
+    MarkPage(address + k);
+    MarkPage(address + end - 1);
+    FillSlot(slot++, address + k, end - k, data + k);
+    state.hexByteCount += end - k;
+    state.lastAddress = std::max(state.lastAddress, address + end - 1);
+    k = end;
+  }
+  WriteTerminator(slot);
+  state.hexRecordCount = static_cast<uint32_t>(slot);
+  cursor.slot = slot;
+  state.usedPageCount = static_cast<uint32_t>(std::count_if(
+      state.PageMap.begin(), state.PageMap.end(), [](uint8_t entry) { return entry != 0; }));
+  return StoreResult::kStored;
+}
+
 void BuildFlashImage() {
   ProjectState& state = projectState;
   state.FlashImage.fill(0xFF);

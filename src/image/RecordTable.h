@@ -52,6 +52,21 @@ void MarkSlotEmpty();
 void FinishHexLoad();
 // A refused load: the table, page map and summary describe no file at all.
 void AbandonHexLoad();
+// Where a stamp would cover a byte the files give as something other than erased
+// flash: the address, and the line (0 when the file has no lines) and file
+// (LoadedFiles) that gave it.
+struct StampClash {
+  uint32_t address = 0;
+  uint32_t line = 0;
+  uint32_t file = 0;
+};
+// Puts `count` bytes (at most 16) at `address` into the table of a finished load:
+// over the bytes the files give as erased (0xFF), in slots of their own where the
+// files give nothing, with the pages, counts and last address brought up to date.
+// Refused, with nothing changed, when the files give one of the addresses another
+// byte (`clash` says which), or when the table has no slot left.
+StoreResult PlaceOverErased(uint32_t address, const uint8_t* data, uint32_t count,
+                            StampClash& clash);
 // The flat image of the LIN flash window 0x80000..0x977FF, 0xFF where no record is.
 void BuildFlashImage();
 

@@ -9,7 +9,8 @@ namespace tolvik {
 class SignalRelay;
 
 // One worker of a station: a process started with its standard output and error
-// on pipes to us and its standard input on nothing. The terminal's Ctrl-C reaches
+// on pipes to us, and its standard input on a pipe from us that carries only what
+// the station hands it (Tell). The terminal's Ctrl-C reaches
 // the station alone (on Linux the worker runs in a process group of its own, on
 // Windows without a console), and the station passes a stop on to every worker
 // once. A worker does not outlive its station: on Linux it gets SIGTERM should the
@@ -35,6 +36,10 @@ class WorkerProcess {
   bool OutClosed() const;
   bool ErrClosed() const;
   bool PipesClosed() const { return OutClosed() && ErrClosed(); }
+
+  // Writes `line` and a line end to the worker's standard input; false when the
+  // worker no longer reads it (it has ended).
+  bool Tell(const std::string& line) const;
 
   // Asks the worker to stop as `signal` (SIGINT or SIGTERM) would: at its next safe
   // point the first time, at once the second.

@@ -53,6 +53,7 @@ struct WorkerProcess::Parts {
   pid_t pid = -1;
   int out = -1;
   int err = -1;
+  int in = -1;
   bool collected = false;
   int endSignal = 0;
 };
@@ -62,15 +63,18 @@ std::optional<WorkerProcess> WorkerProcess::Start(const std::string& program,
                                                   std::string& error) {
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
-  if (!MakePipe(out) || !MakePipe(err)) {
+  int in[2] = {-1, -1};
+  if (!MakePipe(out) || !MakePipe(err) || !MakePipe(in)) {
     error = Format("cannot make a pipe: %s", std::strerror(errno));
-    CloseFd(out[0]);
-    CloseFd(out[1]);
+    for (int* ends : {out, err, in}) {
+      CloseFd(ends[0]);
+      CloseFd(ends[1]);
+    }
     return std::nullopt;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   posix_spawnattr_t attributes;
@@ -110,10 +114,12 @@ std::optional<WorkerProcess> WorkerProcess::Start(const std::string& program,
   posix_spawnattr_destroy(&attributes);
   CloseFd(out[1]);
   CloseFd(err[1]);
+  CloseFd(in[0]);
   if (spawned != 0) {
     error = Format("cannot start \"%s\": %s", program.c_str(), std::strerror(spawned));
     CloseFd(out[0]);
     CloseFd(err[0]);
+    CloseFd(in[1]);
     return std::nullopt;
   }
   ::fcntl(out[0], F_SETFL, O_NONBLOCK);
@@ -122,6 +128,7 @@ std::optional<WorkerProcess> WorkerProcess::Start(const std::string& program,
   parts->pid = pid;
   parts->out = out[0];
   parts->err = err[0];
+  parts->in = in[1];
   return WorkerProcess(std::move(parts));
 }
 
@@ -133,6 +140,7 @@ WorkerProcess::~WorkerProcess() {
   if (!parts_) return;
   CloseFd(parts_->out);
   CloseFd(parts_->err);
+  CloseFd(parts_->in);
   if (parts_->pid > 0 && !parts_->collected) {
     ::kill(parts_->pid, SIGKILL);
     Wait();
@@ -143,6 +151,21 @@ void WorkerProcess::ReadOut(std::string& text) { ReadInto(parts_->out, text); }
 void WorkerProcess::ReadErr(std::string& text) { ReadInto(parts_->err, text); }
 bool WorkerProcess::OutClosed() const { return parts_->out < 0; }
 bool WorkerProcess::ErrClosed() const { return parts_->err < 0; }
+
+bool WorkerProcess::Tell(const std::string& line) const {
+  if (parts_->in < 0) return false;
+  // A line is far shorter than a pipe holds: the write does not wait on the worker.
+  // A worker gone makes it fail with EPIPE (SIGPIPE is ignored, ProgramStart.h).
+  const std::string whole = line + "\n";
+  size_t done = 0;
+  while (done < whole.size()) {
+    const ssize_t n = ::write(parts_->in, whole.data() + done, whole.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
 
 void WorkerProcess::Signal(int signal) const {
   if (parts_->pid > 0 && !parts_->collected) ::kill(parts_->pid, signal);

@@ -142,6 +142,7 @@ HANDLE StationWakeEvent() {
 
 struct WorkerProcess::Parts {
   WindowsHandle process;
+  WindowsHandle in;    // our end of the worker's standard input
   WindowsHandle stop;  // a semaphore: the worker takes one count per stop
   PipeFeed out;
   PipeFeed err;
@@ -160,16 +161,25 @@ std::optional<WorkerProcess> WorkerProcess::Start(const std::string& program,
     return std::nullopt;
   }
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  WindowsHandle nothing(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    &inheritable, OPEN_EXISTING, 0, nullptr));
+  // The worker's standard input: its read end inherited, ours not.
+  WindowsHandle inRead;
+  {
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    if (CreatePipe(&read, &write, &inheritable, 0)) {
+      inRead = WindowsHandle(read);
+      parts->in = WindowsHandle(write);
+      SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+    }
+  }
   parts->stop = WindowsHandle(CreateSemaphoreW(&inheritable, 0, kMostPendingStops, nullptr));
-  if (!nothing.IsOpen() || !parts->stop.IsOpen()) {
+  if (!inRead.IsOpen() || !parts->in.IsOpen() || !parts->stop.IsOpen()) {
     error = LastError("cannot prepare a worker");
     return std::nullopt;
   }
 
   // Exactly these handles go to the worker, whatever else is inheritable just now.
-  HANDLE inherited[] = {nothing.Get(), outWrite.Get(), errWrite.Get(), parts->stop.Get()};
+  HANDLE inherited[] = {inRead.Get(), outWrite.Get(), errWrite.Get(), parts->stop.Get()};
   SIZE_T attributeBytes = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &attributeBytes);
   std::vector<char> attributeMemory(attributeBytes);
@@ -183,7 +193,7 @@ std::optional<WorkerProcess> WorkerProcess::Start(const std::string& program,
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = nothing.Get();
+  startup.StartupInfo.hStdInput = inRead.Get();
   startup.StartupInfo.hStdOutput = outWrite.Get();
   startup.StartupInfo.hStdError = errWrite.Get();
   startup.lpAttributeList = attributes;
@@ -218,6 +228,7 @@ std::optional<WorkerProcess> WorkerProcess::Start(const std::string& program,
     return std::nullopt;
   }
   // Our copies of the worker's ends go, so its pipes end when it does.
+  inRead.Close();
   outWrite.Close();
   errWrite.Close();
   if (!StartReader(parts->out) || !StartReader(parts->err)) {
@@ -249,6 +260,15 @@ void WorkerProcess::ReadOut(std::string& text) { parts_->out.Take(text); }
 void WorkerProcess::ReadErr(std::string& text) { parts_->err.Take(text); }
 bool WorkerProcess::OutClosed() const { return parts_->out.closed; }
 bool WorkerProcess::ErrClosed() const { return parts_->err.closed; }
+
+bool WorkerProcess::Tell(const std::string& line) const {
+  if (!parts_->in.IsOpen()) return false;
+  const std::string whole = line + "\n";
+  DWORD written = 0;
+  return WriteFile(parts_->in.Get(), whole.data(), static_cast<DWORD>(whole.size()), &written,
+                   nullptr) != 0 &&
+         written == whole.size();
+}
 
 // The worker's watch (FollowStationParent) takes every stop as Ctrl-C.
 void WorkerProcess::Signal(int) const {

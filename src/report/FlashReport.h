@@ -58,6 +58,12 @@ struct FlashOutcome {
   std::vector<std::optional<std::string>> fileSha256s;
   // `verify` found the board different from the file.
   std::optional<FlashDifference> difference;
+  // The board's own value as it was placed into its image (--stamp), also when the
+  // flash then failed: a value taken is spent.
+  std::optional<std::string> stamp;
+  // No value could be had for the board (none left, the counter or list refused);
+  // the next board would fare no better.
+  bool stampRefused = false;
   // The download went well, but a file the options asked for (--trace,
   // --sim-flash-out, --log) could not be written; the command has said which.
   bool outputFailed = false;

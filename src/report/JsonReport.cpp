@@ -55,11 +55,11 @@ void JsonReport::Result(const FlashOutcome& outcome) {
   }
   if (outcome.difference) {
     JsonObject difference;
-    difference.Number("first", outcome.difference->first)
-        .Number("end", outcome.difference->end);
+    difference.Number("first", outcome.difference->first).Number("end", outcome.difference->end);
     if (outcome.difference->page) difference.Number("page", *outcome.difference->page);
     result.Object("difference", difference);
   }
+  if (outcome.stamp) result.Text("stamp", *outcome.stamp);
   if (outcome.stopSignal != 0) result.Boolean("interrupted", true);
   if (outcome.outputFailed) result.Boolean("output_failed", true);
   if (outcome.status != 0 && !outcome.reason.empty()) result.Text("reason", outcome.reason);

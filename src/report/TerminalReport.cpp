@@ -101,7 +101,9 @@ std::string FailureText(const FlashOutcome& outcome) {
 }
 
 // A run on the simulator says so, so that a --simulate left in a script is seen.
+// A board's own value is named beside how it went: a failed board keeps it spent.
 std::string Marked(const FlashOutcome& outcome, std::string line) {
+  if (outcome.stamp) line += ", stamp " + *outcome.stamp;
   return outcome.simulated ? line + " (simulated)" : line;
 }
 

@@ -5,6 +5,7 @@
 #include "session/DongleOptions.h"
 #include "session/FirmwareArguments.h"
 #include "session/FlashFlags.h"
+#include "session/StampOptions.h"
 
 namespace tolvik {
 
@@ -29,6 +30,9 @@ struct FlashOptions {
   std::string logFile;
   // Board after board until Ctrl-C (or the simulator's last board).
   bool repeat = false;
+  // Each board's own value: --stamp and its source as given, then as settled.
+  StampOptions stampOptions;
+  SettledStamp stamp;
 };
 
 }  // namespace tolvik

@@ -11,6 +11,7 @@
 #include "session/ExitStatus.h"
 #include "session/FailureReason.h"
 #include "session/FileLoad.h"
+#include "stamp/StampValue.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -36,6 +37,13 @@ bool CheckFlashFile(const FlashOptions& o, const FileCheckOutput& output) {
     s.largeFlash = o.dongle.simCpu == "5510" ? 0 : 1;
   }
   SetFirmwareFiles(s, o.files);
+  // Where the stamp goes is judged now, before any value is spent on it; the value
+  // itself does not change the verdict, so a stand-in of its size is placed.
+  s.stampBytes.clear();
+  if (o.stamp.place) {
+    s.stampAddress = o.stamp.place->address;
+    s.stampBytes.assign(o.stamp.place->size, 0);
+  }
   return CheckFileBeforeDownload(variant, output, /*showBoxesOfAcceptedFile=*/false);
 }
 
@@ -67,6 +75,33 @@ int Failure(FlashReport& report, FlashOutcome& outcome, const std::string& reaso
     outcome.reason = reason;
   }
   return status;
+}
+
+// The board's own value, taken after Start has found the board and before
+// anything of the download goes to it: on the disk as spent before the first erase,
+// so a board that fails from here on keeps it, and no other board is given it.
+bool TakeStamp(const FlashOptions& o, FlashReport& report, FlashOutcome& outcome) {
+  ProjectState& s = projectState;
+  s.stampBytes.clear();
+  if (!o.stamp.place) return true;
+  const StampTake take = o.stamp.source->Take();
+  if (!take.value) {
+    outcome.phase = FlashPhase::kLoad;
+    outcome.stampRefused = true;
+    Failure(report, outcome, take.error, kExitUsage);
+    return false;
+  }
+  outcome.stamp = StampText(*o.stamp.place, *take.value);
+  std::string error;
+  const std::optional<std::vector<uint8_t>> bytes = StampBytes(*o.stamp.place, *take.value, error);
+  if (!bytes) {
+    outcome.phase = FlashPhase::kLoad;
+    Failure(report, outcome, "stamp " + *outcome.stamp + ": " + error, kExitUsage);
+    return false;
+  }
+  s.stampAddress = o.stamp.place->address;
+  s.stampBytes = *bytes;
+  return true;
 }
 
 // `tolvik verify`: the download's verify alone.
@@ -112,13 +147,15 @@ int Flash(const FlashOptions& o, DownloaderDialog& dialog, FlashTracker& tracker
 
   tracker.Begin(FlashPhase::kConnect);
   if (!dialog.OnStart()) {
-    return Failure(report, outcome, ConnectFailureReason(o.dongle.UsesSimulator()), kExitNotConnected);
+    return Failure(report, outcome, ConnectFailureReason(o.dongle.UsesSimulator()),
+                   kExitNotConnected);
   }
   // A stop asked for while connecting ends the command here, before the flash is
   // touched.
   if (StopRequested()) return kExitFailed;
-  if (o.command == BoardCommand::kVerify) return VerifyAlone(dialog, tracker, outcome);
   if (o.command == BoardCommand::kErase) return EraseAlone(dialog, tracker, outcome);
+  if (!TakeStamp(o, report, outcome)) return kExitUsage;
+  if (o.command == BoardCommand::kVerify) return VerifyAlone(dialog, tracker, outcome);
 
   tracker.Begin(FlashPhase::kLoad);
   const uint32_t startMs = ActiveClock().TickMs();

@@ -30,6 +30,8 @@ void WriteStartupDefaults(ProjectState& state, uint8_t variant) {
   state.statusReadPid = 0x73;
   state.cpuLetter = 'x';
   state.segmentBase = 0;
+  state.stampAddress = 0;
+  state.stampBytes.clear();
 }
 
 void ResetProjectState(ProjectState& state) {

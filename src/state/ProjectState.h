@@ -87,6 +87,11 @@ class ProjectState {
   // app.hex`). The window loads its one file and leaves this empty.
   std::vector<FirmwarePart> moreFirmwareFiles;
   std::array<uint8_t, 4> fileWord14{};
+  // The board's own value (a serial number) and where it goes: placed into the image
+  // after the file has been checked, so the pages erased, written and verified, and
+  // the LIN checksum word, all take it in. No bytes: the image is the file's alone.
+  uint32_t stampAddress = 0;
+  std::vector<uint8_t> stampBytes;
   uint8_t secureWritePid = 0;
   uint8_t addressWritePid = 0;
   uint8_t dataWritePid = 0;

@@ -112,7 +112,8 @@ int RunBoardLoop(const FlashOptions& o, const TerminalTraits& terminal) {
           report->Result(outcome);
           ++(outcome.status == kExitOk ? passed : failed);
           worst = std::max(worst, outcome.status);
-          if (StopRequested()) break;
+          // Without a value for this board there is none for the next either.
+          if (StopRequested() || outcome.stampRefused) break;
           notes.Waiting(BoardChange::kTakenAway);
           if (!WaitForBoardChange(BoardChange::kTakenAway, session.Simulator(), boxes)) break;
           notes.Waiting(BoardChange::kPutIn);

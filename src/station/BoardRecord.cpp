@@ -88,6 +88,8 @@ std::string BoardLineJson(const BoardLine& board) {
   line.Number("bytes", static_cast<int64_t>(board.bytes));
   board.checksumWord ? line.Text("checksum_word", Format("0x%08X", *board.checksumWord))
                      : line.Null("checksum_word");
+  // Only where a stamp was asked for: the lines of other lines stay as they were.
+  if (board.stamp) line.Text("stamp", *board.stamp);
   line.Number("status", board.status);
   board.failedPhase ? line.Text("failed_phase", *board.failedPhase) : line.Null("failed_phase");
   line.Decimal("seconds", board.seconds);
@@ -98,7 +100,10 @@ std::string BoardLineJson(const BoardLine& board) {
 }
 
 void BoardRecorder::Record(FlashOutcome& outcome, std::optional<uint32_t> board) {
-  if (options_.logFile.empty() || !outcome.phase || outcome.phases.empty()) return;
+  // A board that spent a value has its line, even when it failed before its phases
+  // began.
+  if (options_.logFile.empty() || !outcome.phase) return;
+  if (outcome.phases.empty() && !outcome.stamp) return;
   BoardLine line;
   line.dongle = serial_.empty() ? options_.dongle.serial : serial_;
   line.board = board;
@@ -113,6 +118,7 @@ void BoardRecorder::Record(FlashOutcome& outcome, std::optional<uint32_t> board)
   if (options_.dongle.Variant() == kLinVariant && WroteChecksumWord(outcome)) {
     line.checksumWord = ChecksumWord();
   }
+  line.stamp = outcome.stamp;
   line.status = outcome.status;
   if (outcome.status != kExitOk) {
     line.failedPhase = PhaseName(*outcome.phase);

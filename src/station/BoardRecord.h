@@ -34,9 +34,9 @@ class BoardRecorder final : public FlashReport {
   const std::string& Identity() const { return identity_; }
 
   // Appends the board's line when --log asks for one and the command talked to
-  // the board (a file or command line refused beforehand touched none); `board` numbers the boards of --repeat. A line that cannot be written
-  // is said as an error and fails a board that had passed: a board without its
-  // record must not leave the line as good.
+  // the board (a file or command line refused beforehand touched none); `board` numbers the boards
+  // of --repeat. A line that cannot be written is said as an error and fails a board that had
+  // passed: a board without its record must not leave the line as good.
   void Record(FlashOutcome& outcome, std::optional<uint32_t> board = std::nullopt);
 
  private:
@@ -62,6 +62,7 @@ struct BoardLine {
   std::vector<File> files;
   uint64_t bytes = 0;
   std::optional<uint32_t> checksumWord;  // the word LIN wrote at 0x14
+  std::optional<std::string> stamp;      // the board's own value, as written
   int status = 0;
   std::optional<std::string> failedPhase;
   double seconds = 0;

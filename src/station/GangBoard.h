@@ -14,6 +14,8 @@ struct GangBoard {
   std::string phase;  // the phase it ended in; empty when it never reached the dongle
   uint64_t bytes = 0;
   double seconds = 0;
+  // The board's own value (--stamp), as written; empty without a stamp.
+  std::string stamp;
   // The worker ended without reporting the board; the station ended it.
   bool workerEnded = false;
 };

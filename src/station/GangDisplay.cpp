@@ -61,9 +61,8 @@ std::string PrefixedLines(const std::string& prefix, const std::string& lines) {
   return result;
 }
 
-}  // namespace
-
-std::string BoardResultText(const GangBoard& board) {
+// How the board went, its value aside.
+std::string Unstamped(const GangBoard& board) {
   if (board.status != 0) {
     // A worker stopped by Ctrl-C, SIGTERM or SIGHUP ends with 128 + the signal; one
     // that ended without a word was neither stopped by anyone nor failed by its board.
@@ -77,6 +76,14 @@ std::string BoardResultText(const GangBoard& board) {
   const double rate = board.seconds > 0 ? board.bytes / board.seconds / kBytesPerKilobyte : 0.0;
   return Format("flashed %llu bytes in %.1f s (%.1f kB/s)",
                 static_cast<unsigned long long>(board.bytes), board.seconds, rate);
+}
+
+}  // namespace
+
+// A board's own value is named beside how it went: a failed board keeps it spent.
+std::string BoardResultText(const GangBoard& board) {
+  const std::string text = Unstamped(board);
+  return board.stamp.empty() ? text : text + ", stamp " + board.stamp;
 }
 
 GangDisplay::GangDisplay(std::vector<std::string> serials, StationLook look, std::ostream& out,

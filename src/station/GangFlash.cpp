@@ -34,7 +34,9 @@ namespace {
 // Options a worker is not given: the station chooses its dongle and reads its
 // events. Those that take a value take the next argument unless written NAME=VALUE.
 const std::set<std::string> kStationFlags = {"--all", "--json", "-q", "--quiet"};
-const std::set<std::string> kStationValues = {"--serial"};
+// The station alone takes the boards' values: its workers never open the counter
+// or list.
+const std::set<std::string> kStationValues = {"--serial", "--stamp-counter", "--stamp-list"};
 
 bool NamesOption(const std::string& argument, const std::set<std::string>& names) {
   const std::string name = argument.substr(0, argument.find('='));
@@ -192,6 +194,7 @@ int RunGangFlash(const FlashOptions& o, const std::vector<std::string>& argument
   std::vector<GangWorker> workers;
   for (const std::string& serial : serials) {
     workers.push_back({serial, WorkerArguments(arguments, serial)});
+    if (o.stamp.place) workers.back().arguments.push_back(kStampFromStationOption);
     if (standardInputCopy) {
       workers.back().arguments.insert(workers.back().arguments.end(),
                                       {kStandardInputCopyOption, standardInputCopy->Path()});
@@ -212,6 +215,8 @@ int RunGangFlash(const FlashOptions& o, const std::vector<std::string>& argument
   settings.variant = o.dongle.variant;
   settings.files = FirmwarePaths(o.files);
   settings.simulated = o.dongle.UsesSimulator();
+  settings.stampSource = o.stamp.source;
+  settings.stampPlace = o.stamp.place;
   return RunStation(workers, settings, std::cout, std::cerr);
 }
 

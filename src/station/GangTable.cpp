@@ -30,6 +30,10 @@ void PrintGangTable(const std::vector<GangBoard>& boards, bool numbered, std::os
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> head = {"dongle", "board", "target", "result", "phase", "bytes", "time"};
   if (!numbered) head.erase(head.begin() + 1);
+  // A column for the boards' own values only where a stamp was asked for.
+  const bool stamped = std::any_of(boards.begin(), boards.end(),
+                                   [](const GangBoard& b) { return !b.stamp.empty(); });
+  if (stamped) head.push_back("stamp");
   rows.push_back(head);
   for (const GangBoard& b : boards) {
     std::vector<std::string> row = {
@@ -41,6 +45,7 @@ void PrintGangTable(const std::vector<GangBoard>& boards, bool numbered, std::os
         std::to_string(b.bytes),
         Format("%.1f s", b.seconds)};
     if (!numbered) row.erase(row.begin() + 1);
+    if (stamped) row.push_back(b.stamp.empty() ? "-" : b.stamp);
     rows.push_back(row);
   }
   std::vector<size_t> widths(head.size(), 0);

@@ -10,6 +10,7 @@
 #include "platform/SignalRelay.h"
 #include "platform/StopRequest.h"
 #include "platform/WorkerProcess.h"
+#include "stamp/StampValue.h"
 #include "station/BoardRecord.h"
 #include "station/GangTable.h"
 #include "station/WorkerEvent.h"
@@ -47,6 +48,7 @@ struct Dongle {
   bool boardOpen = false;  // a board has begun and not yet reported its result
   bool anyResult = false;
   bool untrusted = false;  // it sent a line that is no event of a worker
+  std::string stamp;       // the value handed for the board under way
   int exitStatus = 0;
   SteadyClock::time_point boardStart = SteadyClock::now();
 };
@@ -144,6 +146,11 @@ class Station {
     using Kind = WorkerEvent::Kind;
     // The worker's own count of its boards: the station counts them all at the end.
     if (event->kind == Kind::kSummary) return;
+    // A question for the station alone: it answers on the worker's input.
+    if (event->kind == Kind::kStampWanted) {
+      HandStamp(i);
+      return;
+    }
     if (settings_.json) out_ << WithDongle(line, d.serial) << std::endl;
     switch (event->kind) {
       case Kind::kLog:
@@ -175,12 +182,35 @@ class Station {
         b.phase = event->phase;
         b.bytes = event->bytes;
         b.seconds = event->seconds;
+        b.stamp = event->stamp.empty() ? d.stamp : event->stamp;
+        d.stamp.clear();
         Report(i, b);
         break;
       }
       case Kind::kSummary:
+      case Kind::kStampWanted:
         break;
     }
+  }
+
+  // The next value, taken here for the worker's board and handed to it; every take
+  // is on the disk before the worker hears of it. A worker that asks without a
+  // stamp, or cannot be told, is not believed further.
+  void HandStamp(size_t i) {
+    Dongle& d = dongles_[i];
+    if (!settings_.stampSource || !settings_.stampPlace) {
+      Unreadable(i);
+      return;
+    }
+    const StampTake take = settings_.stampSource->Take();
+    std::string answer;
+    if (take.value) {
+      d.stamp = StampText(*settings_.stampPlace, *take.value);
+      answer = "value " + d.stamp;
+    } else {
+      answer = "none " + take.error;
+    }
+    if (!d.process->Tell(answer)) Complaint(i, "the worker no longer listens for its value");
   }
 
   // A line from the worker that is no event it writes: its board ends as a failure
@@ -212,12 +242,14 @@ class Station {
     b.serial = d.serial;
     b.board = d.board;
     b.identity = d.identity;
+    b.stamp = d.stamp;
     return b;
   }
 
   void Report(size_t i, const GangBoard& b) {
     Dongle& d = dongles_[i];
     d.boardOpen = false;
+    d.stamp.clear();
     d.anyResult = true;
     boards_.push_back(b);
     if (!settings_.json) display_.Result(i, b);
@@ -267,6 +299,7 @@ class Station {
     line.seconds = SecondsSince(d.boardStart);
     line.simulated = settings_.simulated;
     line.reason = why;
+    if (!d.stamp.empty()) line.stamp = d.stamp;
     std::string error;
     if (!AppendLineDurably(settings_.logFile, BoardLineJson(line), error)) {
       Complaint(Position(d.serial), "--log: " + error);
@@ -288,7 +321,9 @@ class Station {
       JsonObject result;
       result.Text("event", "result").Number("status", b.status);
       b.phase.empty() ? result.Null("phase") : result.Text("phase", b.phase);
-      result.Text("reason", why).Boolean("simulated", settings_.simulated);
+      result.Text("reason", why);
+      if (!d.stamp.empty()) result.Text("stamp", d.stamp);
+      result.Boolean("simulated", settings_.simulated);
       out_ << WithDongle(result.Objects("phases", {}).Str(), d.serial) << std::endl;
     }
     Report(i, b);

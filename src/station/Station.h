@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "stamp/StampSource.h"
 #include "station/GangDisplay.h"
 
 namespace tolvik {
@@ -25,6 +28,10 @@ struct StationSettings {
   std::string variant;
   std::vector<std::string> files;
   bool simulated = false;
+  // Where the boards' own values come from (--stamp): the station alone takes them,
+  // one per board a worker asks for, and hands each to its worker. None: no stamp.
+  std::shared_ptr<StampSource> stampSource;
+  std::optional<StampPlace> stampPlace;
 };
 
 // Flashes through every dongle at once, each by its own worker process, and shows

@@ -21,10 +21,15 @@ constexpr int64_t kHighestPercent = 100;
 constexpr int64_t kHighestStatus = 255;
 
 const std::map<std::string, WorkerEvent::Kind> kKinds = {
-    {"log", WorkerEvent::Kind::kLog},       {"message", WorkerEvent::Kind::kMessage},
-    {"error", WorkerEvent::Kind::kError},   {"progress", WorkerEvent::Kind::kProgress},
-    {"board", WorkerEvent::Kind::kBoard},   {"waiting", WorkerEvent::Kind::kWaiting},
-    {"result", WorkerEvent::Kind::kResult}, {"summary", WorkerEvent::Kind::kSummary},
+    {"log", WorkerEvent::Kind::kLog},
+    {"message", WorkerEvent::Kind::kMessage},
+    {"error", WorkerEvent::Kind::kError},
+    {"progress", WorkerEvent::Kind::kProgress},
+    {"board", WorkerEvent::Kind::kBoard},
+    {"waiting", WorkerEvent::Kind::kWaiting},
+    {"result", WorkerEvent::Kind::kResult},
+    {"summary", WorkerEvent::Kind::kSummary},
+    {"stamp_wanted", WorkerEvent::Kind::kStampWanted},
 };
 
 // The object `line` holds, or a value that is not one: the library keeps the last
@@ -126,6 +131,7 @@ bool ReadResult(const Json& object, WorkerEvent& event) {
   }
   std::string reason;
   if (m.Has("reason") && !m.Text("reason", reason)) return false;
+  if (m.Has("stamp") && !m.Text("stamp", event.stamp)) return false;
   return PhaseSeconds(object.contains("phases") ? object.at("phases") : Json(), event.seconds);
 }
 
@@ -148,6 +154,8 @@ bool ReadMembers(const Json& object, WorkerEvent& event) {
     case WorkerEvent::Kind::kSummary:
       return m.Whole("status", 0, kHighestStatus, event.status) &&
              m.Whole("passed", 0, UINT32_MAX, count) && m.Whole("failed", 0, UINT32_MAX, count);
+    case WorkerEvent::Kind::kStampWanted:
+      return true;
   }
   return false;
 }

@@ -9,7 +9,17 @@ namespace tolvik {
 // `tolvik flash --json` writes are events here, each with the members the station
 // reads, of the kind and within the range the worker writes them.
 struct WorkerEvent {
-  enum class Kind { kLog, kMessage, kError, kProgress, kBoard, kWaiting, kResult, kSummary };
+  enum class Kind {
+    kLog,
+    kMessage,
+    kError,
+    kProgress,
+    kBoard,
+    kWaiting,
+    kResult,
+    kSummary,
+    kStampWanted,  // the worker's board needs its own value from the station
+  };
   Kind kind = Kind::kLog;
   std::string text;    // log, message, error: the text; waiting: what it waits for (UTF-8)
   std::string phase;   // progress, result; empty for a result before any phase
@@ -18,6 +28,7 @@ struct WorkerEvent {
   int status = 0;      // result: the worker's exit status, 0 to 255
   uint64_t bytes = 0;  // result: bytes programmed
   double seconds = 0;  // result: the seconds of its phases together
+  std::string stamp;   // result: the board's own value, when it had one
 };
 
 // nullopt when `line` is not one such event: not one JSON object, not UTF-8, a
