@@ -26,7 +26,7 @@ std::string WholeImage() { return LoadedFileCount() == 1 ? LoadedFilePath(0) : s
 
 FileVerdict PlaceStamp(uint8_t variant) {
   ProjectState& s = projectState;
-  const FileVerdict accepted{true, "", 0, false, "", std::nullopt};
+  const FileVerdict accepted{true, "", 0, false, "", std::nullopt, ""};
   if (s.stampBytes.empty()) return accepted;
   const bool lin = variant == kLinVariant;
   const uint64_t first = s.stampAddress;
