@@ -84,7 +84,11 @@ if [ -n "$missing" ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing >/dev/null
+  # Wine recommends fonts, sound, GL and media plugins the console tests never use:
+  # without them its install takes a fraction of the time.
+  recommends=""
+  [ -z "$windows" ] || recommends="--no-install-recommends"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $recommends $missing >/dev/null
   phase_end
 fi
 
@@ -107,7 +111,10 @@ if [ ! -f "$dir/build.ninja" ]; then
   fi
   toolchain=""
   [ -z "$windows" ] || toolchain="--toolchain cmake/mingw-w64-x86_64.cmake"
+  # Line tables only: backtraces and breakpoints by line, for a quarter less compile
+  # time than full debug information (configure a Debug tree to see variables).
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTOLVIK_WERROR="${werror:-OFF}" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     $toolchain $launcher $fuzzing $part_options >/dev/null
 else
   changes=""

@@ -4,6 +4,7 @@
 #include "download/FileCheck.h"
 #include "download/I2cDownloadPackets.h"
 #include "download/LogLines.h"
+#include "download/MassEraseError.h"
 #include "download/RecordFrames.h"
 #include "download/StoppedErase.h"
 #include "download/UsbRequests.h"
@@ -22,10 +23,6 @@ constexpr const char* kTextClickRun = "   Click Run to run program.";
 // log must not read like a finished download.
 constexpr const char* kTextNothingDone =
     "   Nothing programmed or verified: Program and Verify are both off.";
-
-std::string MassEraseErrorLine() {
-  return Format(kTextMassEraseErrorFormat, projectState.lastDongleReply);
-}
 
 }  // namespace
 

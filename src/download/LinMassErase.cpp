@@ -2,6 +2,7 @@
 #include "download/LinMessages.h"
 #include "download/LinRun.h"
 #include "download/LogLines.h"
+#include "download/MassEraseError.h"
 #include "download/UsbRequests.h"
 #include "image/ProgressSweep.h"
 #include "link/LinFrames.h"
@@ -15,10 +16,6 @@ namespace tolvik {
 namespace {
 
 constexpr double kSecondsPerMs = 0.001;
-
-std::string MassEraseErrorLine() {
-  return Format(kTextMassEraseErrorFormat, projectState.lastDongleReply);
-}
 
 // The erase request and the target's first reply, which comes once the five-second
 // sweep is over. Yields the milliseconds from the request to that reply; 0 when

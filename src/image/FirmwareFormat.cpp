@@ -7,6 +7,7 @@
 #include "image/ElfReader.h"
 #include "image/FirmwareFile.h"
 #include "image/HexReader.h"
+#include "image/HexText.h"
 #include "image/LoadFault.h"
 #include "image/SRecordReader.h"
 #include "platform/Format.h"
@@ -22,11 +23,9 @@ constexpr char kElfMagic[] =
     "ELF";
 constexpr size_t kElfMagicBytes = sizeof(kElfMagic) - 1;
 
-bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Control characters other than blanks, and bytes above ASCII, are in no HEX or
 // S-record file: a file that holds them is a binary.
-bool IsText(unsigned char c) { return IsBlank(c) || (c >= 0x20 && c < 0x7F); }
+bool IsText(unsigned char c) { return IsAsciiBlank(c) || (c >= 0x20 && c < 0x7F); }
 
 // The line, from 1, of the first byte in the file's start that no text holds.
 uint32_t FirstLineNotText(const std::string& path) {
@@ -77,7 +76,7 @@ FirmwareFormat DetectFirmwareFormat(const std::string& path, bool binaryBaseGive
     return FirmwareFormat::kElf;
   }
   size_t first = 0;
-  while (first < length && IsBlank(static_cast<unsigned char>(head[first]))) ++first;
+  while (first < length && IsAsciiBlank(static_cast<unsigned char>(head[first]))) ++first;
   if (first == length || head[first] == ':') return FirmwareFormat::kIntelHex;
   if ((head[first] == 'S' || head[first] == 's') && first + 1 < length && head[first + 1] >= '0' &&
       head[first + 1] <= '9') {

@@ -6,6 +6,7 @@
 #include "image/DosEndOfFile.h"
 #include "image/FirmwareFile.h"
 #include "image/FirmwareFormat.h"
+#include "image/HexText.h"
 #include "image/LoadFault.h"
 #include "image/LoadedFiles.h"
 #include "image/RecordTable.h"
@@ -30,20 +31,13 @@ constexpr size_t kAddressPos = 3;
 constexpr size_t kTypePos = 7;
 constexpr size_t kDataPos = 9;
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // Reads `digits` hexadecimal characters at `pos`; false when the line is too short
 // or one of them is not a hex digit.
 bool ReadHexField(std::string_view line, size_t pos, size_t digits, uint32_t& value) {
   if (pos + digits > line.size()) return false;
   value = 0;
   for (size_t i = 0; i < digits; ++i) {
-    const int digit = HexDigit(line[pos + i]);
+    const int digit = HexDigitValue(line[pos + i]);
     if (digit < 0) return false;
     value = (value << 4) | static_cast<uint32_t>(digit);
   }

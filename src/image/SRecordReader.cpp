@@ -7,6 +7,7 @@
 #include "image/DosEndOfFile.h"
 #include "image/FirmwareFile.h"
 #include "image/HexReader.h"
+#include "image/HexText.h"
 #include "image/ImageBytes.h"
 #include "image/LoadFault.h"
 #include "image/RecordTable.h"
@@ -65,15 +66,6 @@ RecordType TypeOf(char digit) {
   }
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool IsBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // One line of the file without its end and surrounding blanks, with its number
 // from 1; false at the end of the file. A line ends at a line feed, or at a carriage
 // return that no line feed follows.
@@ -94,8 +86,8 @@ class LineReader {
     if (!rest_.empty() && rest_.front() == '\r') rest_.remove_prefix(1);
     if (!rest_.empty() && rest_.front() == '\n') rest_.remove_prefix(1);
     number = ++lines_;
-    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+    while (!line.empty() && IsAsciiBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsAsciiBlank(line.back())) line.remove_suffix(1);
     return true;
   }
 
@@ -126,8 +118,8 @@ bool ParseRecord(std::string_view line, Record& record) {
   const size_t count = (line.size() - 2) / 2 - 1;
   uint32_t sum = 0;
   for (size_t i = 0; i <= count; ++i) {
-    const int high = HexDigit(line[2 + 2 * i]);
-    const int low = HexDigit(line[3 + 2 * i]);
+    const int high = HexDigitValue(line[2 + 2 * i]);
+    const int low = HexDigitValue(line[3 + 2 * i]);
     if (high < 0 || low < 0) return false;
     const uint8_t byte = static_cast<uint8_t>(high << 4 | low);
     if (i == 0) {

@@ -10,7 +10,7 @@
 namespace tolvik {
 namespace {
 
-constexpr uint32_t kEmptyReadPauseMs = 1;
+constexpr uint32_t kLateReadPauseMs = 1;
 
 struct UnreadAnswer {
   uint32_t bytes = 0;
@@ -46,7 +46,7 @@ void DrainUnreadAnswer() {
     if (driver::Read(sink.data(), asked, &got) != kFtOk) return;
     // A queue that promises bytes the read does not deliver must not hold the
     // loop without time moving towards the limit.
-    if (got == 0) ActiveClock().SleepMs(kEmptyReadPauseMs);
+    if (got == 0) ActiveClock().SleepMs(kLateReadPauseMs);
     dropped += std::min(got, asked);
   }
 }

@@ -16,7 +16,7 @@ int relayPipe[2] = {-1, -1};
 // told as for a Ctrl-C.
 constexpr int kRelayed[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr size_t kRelayedCount = sizeof kRelayed / sizeof kRelayed[0];
-struct sigaction previous[kRelayedCount];
+struct sigaction relayedBefore[kRelayedCount];
 
 void OnSignal(int signal) {
   const int saved = errno;
@@ -36,12 +36,12 @@ SignalRelay::SignalRelay() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (size_t i = 0; i < kRelayedCount; ++i) ::sigaction(kRelayed[i], &action, &previous[i]);
+  for (size_t i = 0; i < kRelayedCount; ++i) ::sigaction(kRelayed[i], &action, &relayedBefore[i]);
 }
 
 SignalRelay::~SignalRelay() {
   if (relayPipe[0] < 0) return;
-  for (size_t i = 0; i < kRelayedCount; ++i) ::sigaction(kRelayed[i], &previous[i], nullptr);
+  for (size_t i = 0; i < kRelayedCount; ++i) ::sigaction(kRelayed[i], &relayedBefore[i], nullptr);
   ::close(relayPipe[0]);
   ::close(relayPipe[1]);
   relayPipe[0] = relayPipe[1] = -1;

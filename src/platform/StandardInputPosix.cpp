@@ -11,7 +11,7 @@
 namespace tolvik {
 namespace {
 
-constexpr size_t kReadChunkBytes = 64 * 1024;
+constexpr size_t kStdinChunkBytes = 64 * 1024;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 StandardInputRead ReadStandardInput(size_t maxBytes, std::string& bytes, std::string& error) {
   bytes.clear();
-  char chunk[kReadChunkBytes];
+  char chunk[kStdinChunkBytes];
   for (;;) {
     const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;

@@ -11,7 +11,7 @@
 namespace tolvik {
 namespace {
 
-constexpr unsigned kReadChunkBytes = 64 * 1024;
+constexpr unsigned kStdinChunkBytes = 64 * 1024;
 constexpr int kStandardInput = 0;
 
 }  // namespace
@@ -21,9 +21,9 @@ bool StandardInputIsTerminal() { return _isatty(kStandardInput) != 0; }
 StandardInputRead ReadStandardInput(size_t maxBytes, std::string& bytes, std::string& error) {
   _setmode(kStandardInput, _O_BINARY);
   bytes.clear();
-  char chunk[kReadChunkBytes];
+  char chunk[kStdinChunkBytes];
   for (;;) {
-    const int n = _read(kStandardInput, chunk, kReadChunkBytes);
+    const int n = _read(kStandardInput, chunk, kStdinChunkBytes);
     if (n < 0) {
       error = std::strerror(errno);
       return StandardInputRead::kFailed;

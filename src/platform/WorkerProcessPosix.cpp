@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 #include "platform/SignalRelay.h"
 #include "platform/StationParent.h"
+#include "platform/StopRequest.h"
 #include "platform/WorkerProcess.h"
 
 extern char** environ;
@@ -20,8 +21,6 @@ extern char** environ;
 namespace tolvik {
 
 namespace {
-
-constexpr int kSignalExitBase = 128;
 
 // A pipe whose ends are not inherited by later children.
 bool MakePipe(int ends[2]) { return ::pipe2(ends, O_CLOEXEC) == 0; }
@@ -179,13 +178,13 @@ int WorkerProcess::Wait() {
     if (errno != EINTR) {
       parts_->collected = true;
       parts_->endSignal = SIGKILL;
-      return kSignalExitBase + SIGKILL;
+      return ExitStatusForSignal(SIGKILL);
     }
   }
   parts_->collected = true;
   if (WIFSIGNALED(status)) {
     parts_->endSignal = WTERMSIG(status);
-    return kSignalExitBase + parts_->endSignal;
+    return ExitStatusForSignal(parts_->endSignal);
   }
   return WEXITSTATUS(status);
 }

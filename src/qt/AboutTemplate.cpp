@@ -6,9 +6,9 @@
 namespace tolvik {
 namespace {
 
+constexpr bool kAboutHidden = false;
+
 using K = ControlKind;
-constexpr bool kHidden = false;
-constexpr int kIdAboutOk = 1;
 
 // The hardware revision's label and box stay hidden for good.
 constexpr ControlEntry kAboutControls[] = {
@@ -19,8 +19,8 @@ constexpr ControlEntry kAboutControls[] = {
     {kNoControlId, K::kLabel, "KVT Revision:", {45, 5, 55, 10}},
     {kIdAboutFirmwareLabel, K::kLabel, "Dongle Firmware Revisions:", {45, 40, 90, 10}},
     {kIdAboutFirmwareText, K::kReadOnlyEdit, "", {45, 55, 200, 10}},
-    {kIdAboutHardwareLabel, K::kLabel, "Dongle Hardware Revision:", {45, 75, 90, 10}, kHidden},
-    {kIdAboutHardwareText, K::kReadOnlyEdit, "", {45, 90, 200, 10}, kHidden},
+    {kIdAboutHardwareLabel, K::kLabel, "Dongle Hardware Revision:", {45, 75, 90, 10}, kAboutHidden},
+    {kIdAboutHardwareText, K::kReadOnlyEdit, "", {45, 90, 200, 10}, kAboutHidden},
     {kIdAboutBuildVersion, K::kLabel, "", {45, 102, 200, 20}},
 };
 

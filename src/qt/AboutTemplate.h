@@ -5,6 +5,8 @@ namespace tolvik {
 
 // The line below the template's texts that names this build, as --version does.
 inline constexpr int kIdAboutBuildVersion = 1034;
+// Its OK button.
+inline constexpr int kIdAboutOk = 1;
 
 // Template 100: the About box, with the build's version line added.
 const DialogTemplate& AboutWindowTemplate();

@@ -9,12 +9,6 @@
 #include "qt/Text.h"
 
 namespace tolvik {
-namespace {
-
-constexpr int kIdAboutOk = 1;
-
-}  // namespace
-
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(FromCp1252(AboutWindowTemplate().title));
   setWindowIcon(ProgramIcon());

@@ -21,9 +21,9 @@ namespace tolvik {
 
 namespace {
 
-constexpr const char* kConnectedPrefix = "Connected to ";
+constexpr const char* kConnectedLinePrefix = "Connected to ";
 
-std::string Trimmed(const std::string& text) {
+std::string BlanksTrimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -55,8 +55,8 @@ std::string AbsolutePath(const std::string& path) {
 }  // namespace
 
 void BoardRecorder::LogLine(const std::string& cp1252) {
-  if (cp1252.rfind(kConnectedPrefix, 0) == 0) {
-    identity_ = Trimmed(Cp1252ToUtf8(cp1252.substr(std::strlen(kConnectedPrefix))));
+  if (cp1252.rfind(kConnectedLinePrefix, 0) == 0) {
+    identity_ = BlanksTrimmed(Cp1252ToUtf8(cp1252.substr(std::strlen(kConnectedLinePrefix))));
     // The dongle Start opened: the one named, or the only one found.
     serial_ = DongleSerial();
   }

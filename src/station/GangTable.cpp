@@ -9,11 +9,11 @@ namespace tolvik {
 
 namespace {
 
-constexpr int kSignalExitBase = 128;
+constexpr int kFirstSignalStatus = 128;
 
 std::string ResultWord(int status) {
   if (status == 0) return "ok";
-  if (status > kSignalExitBase) return "stopped";
+  if (status > kFirstSignalStatus) return "stopped";
   return "FAILED";
 }
 

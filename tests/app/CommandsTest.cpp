@@ -12,7 +12,7 @@ using e2e::HexImage;
 // 24 characters; the link turns the last two into blanks whatever they are.
 constexpr const char* kIdentity = "I2C TARGET 5512 REV1.0  ";
 
-SimConfig I2cTarget() {
+SimConfig I2cCommandsTarget() {
   SimConfig config;
   config.variant = SimVariant::kI2c;
   config.identityText = kIdentity;
@@ -22,7 +22,7 @@ SimConfig I2cTarget() {
 }
 
 TEST_F(AppTest, StartConnectsReadsTheRevisionsAndEnablesEverything) {
-  PlugIn(I2cTarget());
+  PlugIn(I2cCommandsTarget());
   DownloaderDialog& dialog = StartUp(kI2cVariant);
   EXPECT_EQ(dialog.OnStart(), 1);
 
@@ -40,7 +40,7 @@ TEST_F(AppTest, StartConnectsReadsTheRevisionsAndEnablesEverything) {
 }
 
 TEST_F(AppTest, FailedStartLeavesNothingToFlashOrRun) {
-  SimConfig config = I2cTarget();
+  SimConfig config = I2cCommandsTarget();
   config.dongleKind = SimDongleKind::kLin;
   PlugIn(config);
   DownloaderDialog& dialog = StartUp(kI2cVariant);
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Cpus, LinStart,
                          });
 
 TEST_F(AppTest, AutoClearEmptiesTheLogEvenWhenThereIsNoPort) {
-  PlugIn(I2cTarget());
+  PlugIn(I2cCommandsTarget());
   DownloaderDialog& dialog = StartUp(kI2cVariant);
   projectState.autoClear = 1;
   projectState.commPort = 0;
@@ -94,7 +94,7 @@ TEST_F(AppTest, AutoClearEmptiesTheLogEvenWhenThereIsNoPort) {
 }
 
 TEST_F(AppTest, FlashDownloadsTheFileOfTheVariant) {
-  SimulatedDongle& sim = PlugIn(I2cTarget());
+  SimulatedDongle& sim = PlugIn(I2cCommandsTarget());
   DownloaderDialog& dialog = StartUp(kI2cVariant);
   HexImage image;
   image.Fill(0x0000, 700, 1).Fill(0x0C00, 40, 9);
@@ -110,7 +110,7 @@ TEST_F(AppTest, FlashDownloadsTheFileOfTheVariant) {
 }
 
 TEST_F(AppTest, FlashWithoutStartFailsThroughTheSequenceAndEnablesEverything) {
-  PlugIn(I2cTarget());
+  PlugIn(I2cCommandsTarget());
   DownloaderDialog& dialog = StartUp(kI2cVariant);
   HexImage().Fill(0, 32, 3).WriteTo(dir / "fw.hex");
   projectState.hexFilePath = dir / "fw.hex";
@@ -122,7 +122,7 @@ TEST_F(AppTest, FlashWithoutStartFailsThroughTheSequenceAndEnablesEverything) {
 }
 
 TEST_F(AppTest, SuccessfulRunAsksForANewStart) {
-  SimulatedDongle& sim = PlugIn(I2cTarget());
+  SimulatedDongle& sim = PlugIn(I2cCommandsTarget());
   DownloaderDialog& dialog = StartUp(kI2cVariant);
   ASSERT_EQ(dialog.OnStart(), 1);
   const size_t before = view.log.size();
@@ -140,13 +140,13 @@ TEST_F(AppTest, RefusedRunReportsTheCommandSequence) {
   // How many requests a Start takes, so the target can refuse the one after them.
   uint32_t startRequests = 0;
   {
-    SimulatedDongle& probe = PlugIn(I2cTarget());
+    SimulatedDongle& probe = PlugIn(I2cCommandsTarget());
     ASSERT_EQ(StartUp(kI2cVariant).OnStart(), 1);
     startRequests = probe.RequestCount();
   }
   ResetProjectState(projectState);
   view = RecordingView();
-  SimConfig config = I2cTarget();
+  SimConfig config = I2cCommandsTarget();
   config.faults = {{SimFaultKind::kNak, startRequests + 1}};
   SimulatedDongle& sim = PlugIn(config);
   DownloaderDialog& dialog = StartUp(kI2cVariant);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "binary/FileFacts.h"
 #include "binary/RunProgram.h"
 #include "e2e/HexImage.h"
 #include "e2e/Json.h"
@@ -17,24 +18,10 @@
 namespace tolvik::e2e {
 namespace {
 
-constexpr uint32_t kLinBase = 0x80000;
-constexpr uint32_t kLin5512Size = 96256;
-
-// The file's SHA-256 as coreutils computes it, apart from the program's own code.
-std::string Sha256Of(const std::string& path) {
-  std::string digest;
-  if (FILE* pipe = popen(("sha256sum '" + path + "'").c_str(), "r")) {
-    char text[65] = {};
-    if (std::fread(text, 1, 64, pipe) == 64) digest = text;
-    pclose(pipe);
-  }
-  return digest;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using binary_facts::kLin5512Size;
+using binary_facts::kLinBase;
+using binary_facts::ReadText;
+using binary_facts::Sha256Of;
 
 // The worker of the station `station` that drives dongle `serial`, 0 while there is none.
 pid_t WorkerOf(pid_t station, const std::string& serial) {

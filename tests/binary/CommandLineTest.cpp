@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 
+#include "binary/FileFacts.h"
 #include "binary/RunProgram.h"
 #include "binary/TolvikProcess.h"
 #include "e2e/Json.h"
@@ -13,15 +14,13 @@
 namespace tolvik::binary_testing {
 namespace {
 
+using binary_facts::Has;
+
 using e2e::ProgramOutcome;
 using e2e::ProgramSetting;
 
 ProgramOutcome Tolvik(const std::vector<std::string>& args, const ProgramSetting& setting = {}) {
   return e2e::RunProgram(args, {}, setting);
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 ProgramSetting Env(std::vector<std::string> variables) {

@@ -11,11 +11,14 @@
 #include <regex>
 #include <sstream>
 
+#include "binary/FileFacts.h"
 #include "binary/RunProgram.h"
 #include "e2e/ScratchDir.h"
 
 namespace tolvik::e2e {
 namespace {
+
+using binary_facts::ReadText;
 
 const std::string kExamples = TOLVIK_EXAMPLES_DIR;
 
@@ -114,11 +117,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class OutputContract : public ::testing::TestWithParam<ContractRun> {};

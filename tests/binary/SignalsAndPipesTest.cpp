@@ -2,13 +2,14 @@
 // its own process on the simulator in real time, so that a signal lands mid-flash.
 #include <gtest/gtest.h>
 
+#include "binary/FileFacts.h"
 #include "binary/TolvikProcess.h"
 #include "e2e/ScratchDir.h"
 
 namespace tolvik::binary_testing {
 namespace {
 
-constexpr double kPatience = 60;
+using binary_facts::kPatience;
 
 std::vector<std::string> FlashArgs(const e2e::ScratchDir& dir, std::vector<std::string> more) {
   std::vector<std::string> args{"flash", "--simulate", Example("dormex-demo.hex"),

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "binary/FileFacts.h"
 #include "binary/PtyRun.h"
 #include "binary/RunProgram.h"
 #include "e2e/HexImage.h"
@@ -16,10 +17,7 @@
 namespace tolvik::e2e {
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using binary_facts::ReadText;
 
 std::vector<std::string> FilesIn(const std::string& directory) {
   std::vector<std::string> names;
@@ -46,9 +44,10 @@ TEST_F(StandardInputTest, PipedFirmwareFlashesAsTheFileDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const auto flash = [&](const std::string& file, const std::string& out, ProgramSetting setting) {
-      return RunProgram({"flash", "--simulate", "--variant", c.variant, "--sim-flash-out", dir / out,
-                         "--log", dir / (out + ".log"), file},
+    const auto flash = [&](const std::string& file, const std::string& out,
+                           ProgramSetting setting) {
+      return RunProgram({"flash", "--simulate", "--variant", c.variant, "--sim-flash-out",
+                         dir / out, "--log", dir / (out + ".log"), file},
                         {}, setting);
     };
     const ProgramOutcome fromFile = flash(c.file, "file.bin", {});
@@ -73,11 +72,13 @@ TEST_F(StandardInputTest, PipedFirmwareFlashesAsTheFileDoes) {
 // "<stdin>", and the limit of the reader its content goes to.
 TEST_F(StandardInputTest, PipedFileIsJudgedAsTheFileIs) {
   const std::string bad = dir / "bad.hex";
-  std::ofstream(bad, std::ios::binary) << ":10000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF01\r\n:00000001FF\r\n";
+  std::ofstream(bad, std::ios::binary)
+      << ":10000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF01\r\n:00000001FF\r\n";
   // One byte more than the record table holds as a raw binary.
   const std::string large = dir / "large.bin";
   std::ofstream(large, std::ios::binary) << std::string(7999 * 16 + 1, '\xA5');
-  for (const auto& [file, base] : {std::pair<std::string, std::string>{bad, ""}, {large, "0x80000"}}) {
+  for (const auto& [file, base] :
+       {std::pair<std::string, std::string>{bad, ""}, {large, "0x80000"}}) {
     SCOPED_TRACE(file);
     std::vector<std::string> args = {"info"};
     if (!base.empty()) args.insert(args.end(), {"--base", base});
@@ -102,10 +103,9 @@ TEST_F(StandardInputTest, RepeatFlashesTheSameBytesOnEveryBoard) {
   const std::string file = std::string(TOLVIK_EXAMPLES_DIR) + "/dormex-demo.hex";
   ProgramSetting setting;
   setting.stdinPipe = ReadText(file);
-  const ProgramOutcome r =
-      RunProgram({"flash", "--simulate", "--repeat", "--sim-boards", "3", "--log",
-                  dir / "board.log", "-"},
-                 {}, setting);
+  const ProgramOutcome r = RunProgram(
+      {"flash", "--simulate", "--repeat", "--sim-boards", "3", "--log", dir / "board.log", "-"}, {},
+      setting);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::vector<JsonValue> lines = JsonLines(ReadText(dir / "board.log"));
   ASSERT_EQ(lines.size(), 3u);
@@ -164,7 +164,8 @@ TEST_F(StandardInputTest, StationWorkersGetTheSameBytesThroughAPrivateCopy) {
         if (copies.size() == 1) {
           const auto permissions =
               std::filesystem::status(dir.Path() / "tmp" / copies.front()).permissions();
-          EXPECT_EQ(permissions, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+          EXPECT_EQ(permissions,
+                    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         }
         kill(pid, SIGINT);
         return true;

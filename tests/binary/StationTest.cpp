@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "binary/FileFacts.h"
 #include "binary/RunProgram.h"
 #include "e2e/HexImage.h"
 #include "e2e/Json.h"
@@ -16,32 +17,19 @@
 namespace tolvik::e2e {
 namespace {
 
-constexpr uint32_t kI2cSize = 63488;
-constexpr uint32_t kLinBase = 0x80000;
-constexpr uint32_t kLin5512Size = 96256;
-const std::vector<std::string> kFour = {"90477967", "90477968", "90477969", "90477970"};
+using binary_facts::kLin5512Size;
+using binary_facts::kLinBase;
+using binary_facts::ReadText;
+using binary_facts::Sha256Of;
 
-// The file's SHA-256 as coreutils computes it, apart from the program's own code.
-std::string Sha256Of(const std::string& path) {
-  std::string digest;
-  if (FILE* pipe = popen(("sha256sum '" + path + "'").c_str(), "r")) {
-    char text[65] = {};
-    if (std::fread(text, 1, 64, pipe) == 64) digest = text;
-    pclose(pipe);
-  }
-  return digest;
-}
+constexpr uint32_t kI2cSize = 63488;
+const std::vector<std::string> kFour = {"90477967", "90477968", "90477969", "90477970"};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class StationTest : public ::testing::Test {

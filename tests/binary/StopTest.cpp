@@ -2,20 +2,19 @@
 // came in, and no error of the request it refused.
 #include <gtest/gtest.h>
 
+#include "binary/FileFacts.h"
 #include "binary/TolvikProcess.h"
 #include "e2e/ScratchDir.h"
 
 namespace tolvik::binary_testing {
 namespace {
 
-constexpr double kPatience = 60;
+using binary_facts::Has;
+using binary_facts::kPatience;
+
 // Named by the phase the stop came in: what the board will be left with.
 constexpr const char* kStopping =
     "tolvik: stopping at the next safe point (page erase); Ctrl-C again ends at once";
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 TEST(Stop, TheFirstCtrlCIsSaidAtOnceDuringALongWait) {
   e2e::ScratchDir dir;

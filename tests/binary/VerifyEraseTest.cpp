@@ -4,12 +4,15 @@
 
 #include <fstream>
 
+#include "binary/FileFacts.h"
 #include "binary/RunProgram.h"
 #include "binary/TolvikProcess.h"
 #include "e2e/ScratchDir.h"
 
 namespace tolvik::binary_testing {
 namespace {
+
+using binary_facts::Has;
 
 using e2e::ProgramOutcome;
 
@@ -23,10 +26,6 @@ struct Variant {
 };
 const Variant kI2c{"i2c", "dormex-demo.hex", 3 * 512 + 40, "nak@5"};
 const Variant kLin{"lin", "velkan-demo.hex", 3 * 512 + 40, "nak@7"};
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 std::vector<std::string> Args(const Variant& v, std::vector<std::string> head,
                               std::vector<std::string> more = {}) {
@@ -95,8 +94,9 @@ TEST_P(VerifyErase, VerifySaysWhetherTheBoardHoldsTheFile) {
 TEST_P(VerifyErase, EraseEmptiesTheWholeFlash) {
   const std::string flashed = Flashed();
   WriteFile(dir / "board.bin", flashed);
-  const ProgramOutcome r = e2e::RunProgram(Args(
-      GetParam(), {"erase"}, {"--sim-flash-in", dir / "board.bin", "--sim-flash-out", dir / "e.bin"}));
+  const ProgramOutcome r = e2e::RunProgram(
+      Args(GetParam(), {"erase"},
+           {"--sim-flash-in", dir / "board.bin", "--sim-flash-out", dir / "e.bin"}));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "Mass Erasing ...\n")) << r.out;
   EXPECT_TRUE(Has(r.out, "Mass Erasing ok\n")) << r.out;

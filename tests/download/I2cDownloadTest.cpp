@@ -19,7 +19,7 @@ std::vector<HexBlock> GappedFile() {
 constexpr int kGappedFileBytes = 1100 + 40 + 512;
 
 // A flash that holds an earlier program everywhere: nothing in it is erased.
-Bytes EarlierProgram() { return PatternBytes(kI2cFlashBytes, 99); }
+Bytes I2cEarlierProgram() { return PatternBytes(kI2cFlashBytes, 99); }
 
 class I2cDownloadTest : public DownloadTest {
  protected:
@@ -38,11 +38,11 @@ class I2cDownloadTest : public DownloadTest {
 TEST_F(I2cDownloadTest, ErasesOnlyTheFilesPagesThenWritesAndVerifies) {
   StartI2c(0, 1, 1);
   UseHexFile(GappedFile());
-  Connect(I2cTarget(EarlierProgram()));
+  Connect(I2cTarget(I2cEarlierProgram()));
 
   EXPECT_EQ(RunI2cDownload(view), 1);
 
-  EXPECT_EQ(sim->Flash(), ExpectedFlash(EarlierProgram(), 0, GappedFile()));
+  EXPECT_EQ(sim->Flash(), ExpectedFlash(I2cEarlierProgram(), 0, GappedFile()));
   std::vector<uint32_t> erased;
   for (const Bytes& p : Packets(0x45)) {
     EXPECT_EQ(p.size(), 10u);
@@ -90,11 +90,11 @@ TEST_F(I2cDownloadTest, PacksUpToFifteenContiguousRecordsAndVerifiesWithTheSameG
 TEST_F(I2cDownloadTest, MassEraseFirstLeavesNothingButTheFile) {
   StartI2c(1, 1, 1);
   UseHexFile(GappedFile());
-  Connect(I2cTarget(EarlierProgram()));
+  Connect(I2cTarget(I2cEarlierProgram()));
 
   EXPECT_EQ(RunI2cDownload(view), 1);
 
-  EXPECT_EQ(sim->Flash(), ExpectedFlash(EarlierProgram(), 0, GappedFile(), true));
+  EXPECT_EQ(sim->Flash(), ExpectedFlash(I2cEarlierProgram(), 0, GappedFile(), true));
   EXPECT_TRUE(Packets(0x45).size() == 1 && Packets(0x45)[0][8] == 0);
   EXPECT_EQ(view.log.front(), "Mass Erasing ...");
   EXPECT_EQ(LogCount("Programm..."), 1);
@@ -105,7 +105,7 @@ TEST_F(I2cDownloadTest, MassEraseFirstLeavesNothingButTheFile) {
 TEST_F(I2cDownloadTest, MassEraseAloneSweepsFiveSecondsAndStops) {
   StartI2c(1, 0, 0);
   UseHexFile(GappedFile());
-  Connect(I2cTarget(EarlierProgram()));
+  Connect(I2cTarget(I2cEarlierProgram()));
   const uint32_t before = sim->SimClock().TickMs();
 
   EXPECT_EQ(RunI2cDownload(view), 1);
@@ -121,11 +121,11 @@ TEST_F(I2cDownloadTest, MassEraseAloneSweepsFiveSecondsAndStops) {
 TEST_F(I2cDownloadTest, ProgramWithoutVerifySendsNoVerifyPackets) {
   StartI2c(0, 1, 0);
   UseHexFile(GappedFile());
-  Connect(I2cTarget(EarlierProgram()));
+  Connect(I2cTarget(I2cEarlierProgram()));
 
   EXPECT_EQ(RunI2cDownload(view), 1);
 
-  EXPECT_EQ(sim->Flash(), ExpectedFlash(EarlierProgram(), 0, GappedFile()));
+  EXPECT_EQ(sim->Flash(), ExpectedFlash(I2cEarlierProgram(), 0, GappedFile()));
   EXPECT_TRUE(Packets(0x56).empty());
   EXPECT_EQ(view.log.back(), "   Click Run to run program.");
   EXPECT_EQ(view.ProgressPos(), 0);
@@ -134,7 +134,7 @@ TEST_F(I2cDownloadTest, ProgramWithoutVerifySendsNoVerifyPackets) {
 TEST_F(I2cDownloadTest, VerifyAloneAcceptsAFlashThatHoldsTheFile) {
   StartI2c(0, 0, 1);
   UseHexFile(GappedFile());
-  const Bytes programmed = ExpectedFlash(EarlierProgram(), 0, GappedFile());
+  const Bytes programmed = ExpectedFlash(I2cEarlierProgram(), 0, GappedFile());
   Connect(I2cTarget(programmed));
 
   EXPECT_EQ(RunI2cDownload(view), 1);
@@ -149,7 +149,7 @@ TEST_F(I2cDownloadTest, VerifyAloneAcceptsAFlashThatHoldsTheFile) {
 TEST_F(I2cDownloadTest, NoOptionSendsNothingAndReturnsZero) {
   StartI2c(0, 0, 0);
   UseHexFile(GappedFile());
-  Connect(I2cTarget(EarlierProgram()));
+  Connect(I2cTarget(I2cEarlierProgram()));
 
   EXPECT_EQ(RunI2cDownload(view), 0);
 
@@ -157,7 +157,7 @@ TEST_F(I2cDownloadTest, NoOptionSendsNothingAndReturnsZero) {
   // Nothing was sent, and the log says so rather than hinting at a finished download.
   EXPECT_EQ(view.log, (Log{"   Nothing programmed or verified: Program and Verify are both off."}));
   EXPECT_EQ(view.logTopIndex, 0);
-  EXPECT_EQ(sim->Flash(), EarlierProgram());
+  EXPECT_EQ(sim->Flash(), I2cEarlierProgram());
 }
 
 }  // namespace

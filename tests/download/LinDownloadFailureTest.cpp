@@ -15,7 +15,7 @@ using Log = std::vector<std::string>;
 // 3 to 16 seven frames (command, data), 17 to 22 three page verifies (command,
 // status), 23 checksum command, 24 checksum word, 25 page-0 verify, 26 its status.
 std::vector<HexBlock> SmallFile() { return {{0x80000, PatternBytes(0x600, 21)}}; }
-Bytes EarlierProgram() { return PatternBytes(kLinLargeFlashBytes, 8); }
+Bytes LinFailureEarlierProgram() { return PatternBytes(kLinLargeFlashBytes, 8); }
 
 const Log kProgramming = {"Programm...", "   Erasing 3 pages of 512 bytes each.",
                           "   Programming ... 1536 bytes"};
@@ -25,7 +25,7 @@ class LinDownloadFailureTest : public DownloadTest {
   void ConnectWithFault(SimFaultKind kind, uint32_t n) {
     StartLin();
     UseHexFile(SmallFile());
-    SimConfig config = LinTarget(EarlierProgram());
+    SimConfig config = LinTarget(LinFailureEarlierProgram());
     config.faults = {AtDownloadRequest(kind, n, kLinConnectRequests)};
     Connect(config);
   }
@@ -66,14 +66,14 @@ TEST_F(LinDownloadFailureTest, FilesItCannotDownloadFaithfullySendNothing) {
     } else {
       UseHexFile(c.file);
     }
-    Connect(LinTarget(EarlierProgram()));
+    Connect(LinTarget(LinFailureEarlierProgram()));
     view = RecordingView{};
     EXPECT_EQ(RunLinDownload(view), 0);
     EXPECT_EQ(view.boxes, Log{c.box});
     EXPECT_EQ(view.log, (Log{"   HEX-File refused: nothing erased or programmed.",
                              testing::RefusalReason(c.box)}));
     EXPECT_TRUE(recorder->requests.empty());
-    EXPECT_EQ(sim->Flash(), EarlierProgram());
+    EXPECT_EQ(sim->Flash(), LinFailureEarlierProgram());
     EXPECT_EQ(projectState.hexByteCount, 0u);
     EXPECT_EQ(view.ProgressPos(), 0);
     EXPECT_TRUE(StartRunConfigureEnabled());
@@ -155,7 +155,7 @@ TEST_F(LinDownloadFailureTest, AnUnreadablePageSumCountsAsADifference) {
   std::vector<HexBlock> file = SmallFile();
   std::fill(file[0].bytes.begin() + 0x400, file[0].bytes.end(), uint8_t{0});
   UseHexFile(file);
-  SimConfig config = LinTarget(EarlierProgram());
+  SimConfig config = LinTarget(LinFailureEarlierProgram());
   config.faults = {AtDownloadRequest(SimFaultKind::kReadError, 22, kLinConnectRequests)};
   Connect(config);
 

@@ -22,7 +22,7 @@ std::vector<HexBlock> LinFile() {
 }
 constexpr int kLinFileBytes = 0x600 + 0x1600 + 0x400;
 
-Bytes EarlierProgram() { return PatternBytes(kLinLargeFlashBytes, 42); }
+Bytes LinEarlierProgram() { return PatternBytes(kLinLargeFlashBytes, 42); }
 
 // The flash after a download: the file in its pages, the word at 0x14.
 Bytes Downloaded(Bytes before, const std::vector<HexBlock>& file, uint32_t source,
@@ -72,12 +72,12 @@ TEST_F(LinDownloadTest, WritesTheFileAndTheChecksumWordOfEachSource) {
     SCOPED_TRACE(source);
     StartLin(source);
     UseHexFile(LinFile());
-    Connect(LinTarget(EarlierProgram()));
+    Connect(LinTarget(LinEarlierProgram()));
     view = RecordingView{};
 
     EXPECT_EQ(RunLinDownload(view), 1);
 
-    EXPECT_EQ(sim->Flash(), Downloaded(EarlierProgram(), LinFile(), source));
+    EXPECT_EQ(sim->Flash(), Downloaded(LinEarlierProgram(), LinFile(), source));
     const std::string bytes = std::to_string(kLinFileBytes);
     EXPECT_EQ(view.log, (Log{"Programm...", "   Erasing 16 pages of 512 bytes each.",
                              "   Programming ... " + bytes + " bytes", "   Download complete",
@@ -92,7 +92,7 @@ TEST_F(LinDownloadTest, WritesTheFileAndTheChecksumWordOfEachSource) {
 TEST_F(LinDownloadTest, ErasesRunsOfUsedPagesWithinEraseBlocksAndVerifiesEachUsedPage) {
   StartLin();
   UseHexFile(LinFile());
-  Connect(LinTarget(EarlierProgram()));
+  Connect(LinTarget(LinEarlierProgram()));
 
   ASSERT_EQ(RunLinDownload(view), 1);
 
@@ -131,23 +131,23 @@ TEST_F(LinDownloadTest, ARecordAcross0x90000LandsAtItsOwnAddress) {
   const std::vector<HexBlock> file = {{0x80000, PatternBytes(64, 4)},
                                       {0x8FFF8, PatternBytes(16, 5)}};
   UseHexFile(file, /*splitAt64k=*/false);
-  Connect(LinTarget(EarlierProgram()));
+  Connect(LinTarget(LinEarlierProgram()));
 
   EXPECT_EQ(RunLinDownload(view), 1);
 
   EXPECT_EQ(view.boxes, Log{"Correct HEX-File for Blockmapping"});
-  EXPECT_EQ(sim->Flash(), Downloaded(EarlierProgram(), file, 0));
+  EXPECT_EQ(sim->Flash(), Downloaded(LinEarlierProgram(), file, 0));
 }
 
 TEST_F(LinDownloadTest, MassEraseReplacesThePageEraseAndTakesItsTime) {
   StartLin();
   projectState.massEraseEnabled = 1;
   UseHexFile(LinFile());
-  Connect(LinTarget(EarlierProgram()));
+  Connect(LinTarget(LinEarlierProgram()));
 
   EXPECT_EQ(RunLinDownload(view), 1);
 
-  EXPECT_EQ(sim->Flash(), Downloaded(EarlierProgram(), LinFile(), 0, /*eraseAll=*/true));
+  EXPECT_EQ(sim->Flash(), Downloaded(LinEarlierProgram(), LinFile(), 0, /*eraseAll=*/true));
   ASSERT_GE(view.log.size(), 3u);
   EXPECT_EQ(view.log[0], "Mass Erasing ...");
   EXPECT_GE(EraseSeconds(view.log[1]), 5.0);
@@ -163,7 +163,7 @@ TEST_F(LinDownloadTest, MassEraseAloneStopsAfterAConfirmedErase) {
   projectState.programEnabled = 0;
   projectState.verifyEnabled = 0;
   UseHexFile(LinFile());
-  Connect(LinTarget(EarlierProgram()));
+  Connect(LinTarget(LinEarlierProgram()));
 
   EXPECT_EQ(RunLinDownload(view), 1);
 
@@ -178,7 +178,7 @@ TEST_F(LinDownloadTest, MassEraseAloneStopsAfterAConfirmedErase) {
 // Without programming nothing is written, the checksum word included: the pages
 // are compared with what a download leaves, the word in page 0 with them.
 TEST_F(LinDownloadTest, WithoutProgramThePagesAreComparedWithTheWordAndNothingIsWritten) {
-  const Bytes downloaded = Downloaded(EarlierProgram(), LinFile(), 0);
+  const Bytes downloaded = Downloaded(LinEarlierProgram(), LinFile(), 0);
   Bytes withoutWord = downloaded;
   for (int i = 0; i < 4; ++i) withoutWord[0x14 + i] = 0xFF;
   const std::string verifying = "   Verifying ... " + std::to_string(kLinFileBytes) + " bytes";
@@ -210,7 +210,7 @@ TEST_F(LinDownloadTest, APageThatDiffersStopsTheRunBeforeTheChecksumWord) {
   projectState.programEnabled = 0;
   const std::vector<HexBlock> file = {{0x80000, PatternBytes(0x400, 6)}};  // pages 0 and 1
   UseHexFile(file);
-  Bytes flash = Downloaded(EarlierProgram(), file, 0);
+  Bytes flash = Downloaded(LinEarlierProgram(), file, 0);
   // One bit of page 1 flipped: its sum is off by 0x10, up or down.
   flash[0x200] ^= 0x10;
   const int difference = (flash[0x200] & 0x10) ? 0x10 : -0x10;

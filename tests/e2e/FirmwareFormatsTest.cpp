@@ -10,11 +10,10 @@
 #include "e2e/HexImage.h"
 #include "e2e/RunTolvik.h"
 #include "e2e/ScratchDir.h"
+#include "e2e/TestFiles.h"
 
 namespace tolvik::e2e {
 namespace {
-
-const std::string kFirmware = TOLVIK_FIRMWARE_DIR;
 
 struct Form {
   const char* extension;
@@ -28,23 +27,17 @@ const Form kForms[] = {
     {".bin", "file type: raw binary at 0x80000", {"--base", "0x80000"}},
 };
 
-struct Variant {
+struct FormatVariant {
   const char* name;
   const char* program;  // both linked at 0x80000
   uint32_t flashBytes;
 };
-const Variant kVariants[] = {{"i2c", "dormex", 63488}, {"lin", "velkan", 96256}};
+const FormatVariant kFormatVariants[] = {{"i2c", "dormex", 63488}, {"lin", "velkan", 96256}};
 
-std::vector<uint8_t> Pattern(uint32_t size) {
+std::vector<uint8_t> FormatsPattern(uint32_t size) {
   std::vector<uint8_t> bytes(size);
   for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 29 + (i >> 9));
   return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string WithoutFirstLine(const std::string& text) { return text.substr(text.find('\n') + 1); }
@@ -53,9 +46,9 @@ class FirmwareFormatsTest : public ::testing::Test {
  protected:
   // `tolvik flash --simulate` of FILE onto a flash that holds old contents; the
   // flash it leaves (empty when no simulated dongle was even opened).
-  std::vector<uint8_t> Flash(const Variant& v, const std::string& file,
+  std::vector<uint8_t> Flash(const FormatVariant& v, const std::string& file,
                              const std::vector<std::string>& extra) {
-    WriteBytes(dir / "in.bin", Pattern(v.flashBytes));
+    WriteBytes(dir / "in.bin", FormatsPattern(v.flashBytes));
     std::filesystem::remove(dir.Path() / "out.bin");
     std::vector<std::string> args{
         "flash",          "--simulate",   "--variant",       v.name,
@@ -71,7 +64,7 @@ class FirmwareFormatsTest : public ::testing::Test {
 };
 
 TEST_F(FirmwareFormatsTest, InfoIsTheSameForEveryForm) {
-  for (const Variant& v : kVariants) {
+  for (const FormatVariant& v : kFormatVariants) {
     std::string hexInfo;
     for (const Form& form : kForms) {
       SCOPED_TRACE(std::string(v.program) + form.extension);
@@ -94,7 +87,7 @@ TEST_F(FirmwareFormatsTest, InfoIsTheSameForEveryForm) {
 }
 
 TEST_F(FirmwareFormatsTest, EveryFormLeavesTheSameFlash) {
-  for (const Variant& v : kVariants) {
+  for (const FormatVariant& v : kFormatVariants) {
     const std::vector<uint8_t> image = ReadBytes(kFirmware + "/" + v.program + ".bin");
     std::vector<uint8_t> hexFlash;
     for (const Form& form : kForms) {
@@ -114,7 +107,7 @@ TEST_F(FirmwareFormatsTest, EveryFormLeavesTheSameFlash) {
       EXPECT_EQ(written, expected);
       const uint32_t lastPageEnd = (image.size() + 511) / 512 * 512;
       EXPECT_TRUE(std::equal(flash.begin() + lastPageEnd, flash.end(),
-                             Pattern(v.flashBytes).begin() + lastPageEnd));
+                             FormatsPattern(v.flashBytes).begin() + lastPageEnd));
       if (hexFlash.empty()) hexFlash = flash;
       EXPECT_EQ(flash, hexFlash);
     }
@@ -163,7 +156,7 @@ TEST_F(FirmwareFormatsTest, RefusedFilesLeaveTheFlashAsItWas) {
       {kFirmware + "/dormex.bin", {"--base", "0x70000"}, "Data at 0x70000 lie outside", "i2c"},
       {kFirmware + "/dormex.bin", {"--base", "0x1000000"}, "Data at 0x1000000 lie outside", "i2c"},
   };
-  for (const Variant& v : kVariants) {
+  for (const FormatVariant& v : kFormatVariants) {
     for (const Row& row : rows) {
       if (row.onlyVariant && std::string(row.onlyVariant) != v.name) continue;
       SCOPED_TRACE(std::string(v.name) + " " + row.file);
@@ -172,7 +165,7 @@ TEST_F(FirmwareFormatsTest, RefusedFilesLeaveTheFlashAsItWas) {
       EXPECT_NE(outcome.err.find(row.message), std::string::npos) << outcome.err;
       // Refused in the load, or before the dongle was even opened.
       if (!flash.empty()) {
-        EXPECT_EQ(flash, Pattern(v.flashBytes));
+        EXPECT_EQ(flash, FormatsPattern(v.flashBytes));
       }
       EXPECT_EQ(outcome.out.find("Erasing"), std::string::npos) << outcome.out;
     }

@@ -9,11 +9,10 @@
 #include "e2e/Json.h"
 #include "e2e/RunTolvik.h"
 #include "e2e/ScratchDir.h"
+#include "e2e/TestFiles.h"
 
 namespace tolvik::e2e {
 namespace {
-
-const std::string kExamples = TOLVIK_EXAMPLES_DIR;
 
 const std::set<std::string> kBarPhases = {"mass erase", "page erase", "programming", "verify"};
 

@@ -8,11 +8,10 @@
 #include "e2e/Json.h"
 #include "e2e/RunTolvik.h"
 #include "e2e/ScratchDir.h"
+#include "e2e/TestFiles.h"
 
 namespace tolvik::e2e {
 namespace {
-
-const std::string kExamples = TOLVIK_EXAMPLES_DIR;
 
 // How close the plan's time must come to the simulated run's, per phase. Both use
 // the simulator's one schedule of USB, dongle, bus and flash, and the link reads

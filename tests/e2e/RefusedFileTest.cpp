@@ -13,6 +13,7 @@
 #include "e2e/HexImage.h"
 #include "e2e/RunTolvik.h"
 #include "e2e/ScratchDir.h"
+#include "e2e/TestFiles.h"
 #include "platform/MessageBox.h"
 #include "session/DongleSession.h"
 #include "state/ProjectState.h"
@@ -82,8 +83,6 @@ std::vector<uint8_t> Counting(uint8_t first, size_t count) {
   for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(first + i);
   return bytes;
 }
-
-const std::string kFirmware = TOLVIK_FIRMWARE_DIR;
 
 std::vector<uint8_t> ReadFirmware(const std::string& name) {
   return ReadBytes(kFirmware + "/" + name);

@@ -10,20 +10,20 @@
 #include "e2e/Json.h"
 #include "e2e/RunTolvik.h"
 #include "e2e/ScratchDir.h"
+#include "e2e/TestFiles.h"
 #include "platform/Sha256.h"
 
 namespace tolvik::e2e {
 namespace {
 
-const std::string kFirmware = TOLVIK_FIRMWARE_DIR;
-
-struct Variant {
+struct SeveralVariant {
   const char* name;
   const char* program;  // linked at 0x80000
   uint32_t base;        // where its files put the flash: I2C from 0, LIN from 0x80000
   uint32_t flashBytes;
 };
-const Variant kVariants[] = {{"i2c", "dormex", 0x0000, 63488}, {"lin", "velkan", 0x80000, 96256}};
+const SeveralVariant kSeveralVariants[] = {{"i2c", "dormex", 0x0000, 63488},
+                                           {"lin", "velkan", 0x80000, 96256}};
 
 std::vector<uint8_t> OldContents(uint32_t size) {
   std::vector<uint8_t> bytes(size);
@@ -31,17 +31,11 @@ std::vector<uint8_t> OldContents(uint32_t size) {
   return bytes;
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
 class SeveralFilesTest : public ::testing::Test {
  protected:
   // `tolvik flash --simulate` of `files` onto a flash that holds old contents; the
   // flash it leaves.
-  std::vector<uint8_t> Flash(const Variant& v, const std::vector<std::string>& files) {
+  std::vector<uint8_t> Flash(const SeveralVariant& v, const std::vector<std::string>& files) {
     WriteBytes(dir / "in.bin", OldContents(v.flashBytes));
     std::filesystem::remove(dir.Path() / "out.bin");
     std::vector<std::string> args{
@@ -57,7 +51,7 @@ class SeveralFilesTest : public ::testing::Test {
 };
 
 TEST_F(SeveralFilesTest, BootAndAppLeaveTheFlashOfTheirMergedFile) {
-  for (const Variant& v : kVariants) {
+  for (const SeveralVariant& v : kSeveralVariants) {
     SCOPED_TRACE(v.name);
     HexImage boot, app, merged;
     boot.Fill(v.base, 0x600, 1);
@@ -89,7 +83,7 @@ TEST_F(SeveralFilesTest, BootAndAppLeaveTheFlashOfTheirMergedFile) {
 // and the rest, each placed by its own --base; and the first part again beside the
 // whole program as ELF, which gives those bytes alike.
 TEST_F(SeveralFilesTest, FilesOfEveryFormCombineEachPlacedByItsOwnAddresses) {
-  for (const Variant& v : kVariants) {
+  for (const SeveralVariant& v : kSeveralVariants) {
     SCOPED_TRACE(v.name);
     const std::vector<uint8_t> image = ReadBytes(kFirmware + "/" + v.program + ".bin");
     ASSERT_GT(image.size(), 0x400u);
@@ -110,7 +104,7 @@ TEST_F(SeveralFilesTest, FilesOfEveryFormCombineEachPlacedByItsOwnAddresses) {
 }
 
 TEST_F(SeveralFilesTest, FilesThatDisagreeOnAnAddressAreRefusedBeforeAnythingIsErased) {
-  for (const Variant& v : kVariants) {
+  for (const SeveralVariant& v : kSeveralVariants) {
     SCOPED_TRACE(v.name);
     HexImage boot, app;
     boot.Fill(v.base, 0x400, 1);

@@ -13,8 +13,6 @@
 namespace tolvik::gui_testing {
 namespace {
 
-const QString kNoHexFile = QStringLiteral("   No HEX-File, please click Browse.. to select file");
-
 ConfigWindow& AsConfig(QDialog& dialog) {
   auto* config = dynamic_cast<ConfigWindow*>(&dialog);
   EXPECT_NE(config, nullptr);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -21,6 +22,13 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace tolvik::gui_testing {
+
+// The log line of a window with no file chosen yet.
+inline const QString kNoHexFile =
+    QStringLiteral("   No HEX-File, please click Browse.. to select file");
+// The log line of a close asked for while a command runs.
+inline const QString kClosePending =
+    QStringLiteral("Closing when the running command has ended...");
 
 // What the window showed instead of a modal message box.
 struct ShownBox {

@@ -9,7 +9,6 @@ namespace tolvik::gui_testing {
 namespace {
 
 const QString kNoConfiguration = QStringLiteral("   No configuration, please click Configure");
-const QString kNoHexFile = QStringLiteral("   No HEX-File, please click Browse.. to select file");
 const QString kConnect = QStringLiteral("   Please connect test board to USB");
 const QString kPressDownload =
     QStringLiteral("   Press Download and pulse Reset on Hardware before click Start");

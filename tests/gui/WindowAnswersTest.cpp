@@ -15,8 +15,6 @@
 namespace tolvik::gui_testing {
 namespace {
 
-const QString kClosePending = QStringLiteral("Closing when the running command has ended...");
-
 std::vector<std::string> SmallImage() {
   std::vector<std::string> lines;
   for (uint16_t at = 0; at < 640; at += 16) {

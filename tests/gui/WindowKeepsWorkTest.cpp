@@ -15,7 +15,6 @@ const QString kClosePutOff =
     QStringLiteral("   Close requested: the window closes when the running command has ended");
 const QString kCloseDropped = QStringLiteral(
     "   The command failed, so the window stays open: close it again once you have read why");
-const QString kClosePending = QStringLiteral("Closing when the running command has ended...");
 
 // A small image for the variant: 16 bytes at the start of its flash.
 std::vector<std::string> SmallImage(uint8_t variant) {

@@ -30,7 +30,7 @@ struct DetectionCase {
   uint8_t answer;
 };
 
-class SimDetection : public testing::TestWithParam<DetectionCase> {};
+class SimDetection : public ::testing::TestWithParam<DetectionCase> {};
 
 TEST_P(SimDetection, AnswersTheInitialisationByteByDongleKind) {
   SimConfig config;
@@ -41,7 +41,7 @@ TEST_P(SimDetection, AnswersTheInitialisationByteByDongleKind) {
 }
 
 // The program's bus, then the kind of dongle plugged in: LinWithI2cDongle.
-std::string DetectionName(const testing::TestParamInfo<DetectionCase>& info) {
+std::string DetectionName(const ::testing::TestParamInfo<DetectionCase>& info) {
   static const char* const kKinds[] = {"OwnDongle", "I2cDongle", "LinDongle", "FaultyDongle",
                                        "GarbageDongle"};
   return std::string(info.param.variant == SimVariant::kLin ? "LinWith" : "I2cWith") +
@@ -50,12 +50,12 @@ std::string DetectionName(const testing::TestParamInfo<DetectionCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SimDetection,
-    testing::Values(DetectionCase{SimVariant::kI2c, SimDongleKind::kOwnVariant, 0x06},
-                    DetectionCase{SimVariant::kLin, SimDongleKind::kOwnVariant, 0x04},
-                    DetectionCase{SimVariant::kLin, SimDongleKind::kI2c, 0x06},
-                    DetectionCase{SimVariant::kI2c, SimDongleKind::kLin, 0x04},
-                    DetectionCase{SimVariant::kI2c, SimDongleKind::kFaulty, 0x07},
-                    DetectionCase{SimVariant::kLin, SimDongleKind::kGarbage, 0x5A}),
+    ::testing::Values(DetectionCase{SimVariant::kI2c, SimDongleKind::kOwnVariant, 0x06},
+                      DetectionCase{SimVariant::kLin, SimDongleKind::kOwnVariant, 0x04},
+                      DetectionCase{SimVariant::kLin, SimDongleKind::kI2c, 0x06},
+                      DetectionCase{SimVariant::kI2c, SimDongleKind::kLin, 0x04},
+                      DetectionCase{SimVariant::kI2c, SimDongleKind::kFaulty, 0x07},
+                      DetectionCase{SimVariant::kLin, SimDongleKind::kGarbage, 0x5A}),
     DetectionName);
 
 TEST(SimDongle, RevisionTextsArriveAsThirtyBytesInTwoTransfers) {

@@ -10,7 +10,7 @@ using simtest::I2cPacket;
 using simtest::SimHarness;
 using Bytes = std::vector<uint8_t>;
 
-const Bytes kAck = {0x06};
+using simtest::kAck;
 const Bytes kInit = {0x02};
 
 SimConfig Faulted(SimFaultKind kind, uint32_t request, SimVariant variant = SimVariant::kI2c) {
@@ -25,7 +25,7 @@ struct AnswerFaultCase {
   Bytes answer;  // empty: silence
 };
 
-class SimAnswerFault : public testing::TestWithParam<AnswerFaultCase> {};
+class SimAnswerFault : public ::testing::TestWithParam<AnswerFaultCase> {};
 
 TEST_P(SimAnswerFault, StrikesItsRequestOnlyAndTheTargetDoesNotCarryItOut) {
   SimHarness sim(Faulted(GetParam().kind, 2));
@@ -38,7 +38,7 @@ TEST_P(SimAnswerFault, StrikesItsRequestOnlyAndTheTargetDoesNotCarryItOut) {
   EXPECT_EQ(sim.device.RequestCount(), 3u);
 }
 
-std::string AnswerFaultName(const testing::TestParamInfo<AnswerFaultCase>& info) {
+std::string AnswerFaultName(const ::testing::TestParamInfo<AnswerFaultCase>& info) {
   switch (info.param.kind) {
     case SimFaultKind::kNak:
       return "Nak";
@@ -52,9 +52,9 @@ std::string AnswerFaultName(const testing::TestParamInfo<AnswerFaultCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SimAnswerFault,
-                         testing::Values(AnswerFaultCase{SimFaultKind::kNak, {0x07}},
-                                         AnswerFaultCase{SimFaultKind::kDongleTimeout, {0x08}},
-                                         AnswerFaultCase{SimFaultKind::kSilence, {}}),
+                         ::testing::Values(AnswerFaultCase{SimFaultKind::kNak, {0x07}},
+                                           AnswerFaultCase{SimFaultKind::kDongleTimeout, {0x08}},
+                                           AnswerFaultCase{SimFaultKind::kSilence, {}}),
                          AnswerFaultName);
 
 TEST(SimFaults, PurgeErrorStrikesThePurgeBeforeItsRequest) {

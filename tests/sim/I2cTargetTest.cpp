@@ -12,8 +12,8 @@ using simtest::RotateLeft3;
 using simtest::SimHarness;
 using Bytes = std::vector<uint8_t>;
 
-const Bytes kAck = {0x06};
-const Bytes kNak = {0x07};
+using simtest::kAck;
+using simtest::kNak;
 
 Bytes Rotated(Bytes data) {
   for (uint8_t& b : data) b = RotateLeft3(b);
@@ -72,7 +72,7 @@ struct RefusalCase {
   Bytes packet;
 };
 
-class SimI2cRefusal : public testing::TestWithParam<RefusalCase> {};
+class SimI2cRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(SimI2cRefusal, AnswersNoAcknowledgeAndLeavesTheFlash) {
   SimHarness sim;
@@ -94,7 +94,7 @@ Bytes WithByte(Bytes packet, size_t index, uint8_t value) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packets, SimI2cRefusal,
-    testing::Values(
+    ::testing::Values(
         RefusalCase{"bad checksum", WithChecksumOff(I2cPacket('W', 0x100, {0x00}))},
         RefusalCase{"bad first start byte", WithByte(I2cPacket('W', 0x100, {0x00}), 0, 0x17)},
         RefusalCase{"bad second start byte", WithByte(I2cPacket('W', 0x100, {0x00}), 1, 0x0F)},

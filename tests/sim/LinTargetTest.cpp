@@ -14,8 +14,8 @@ using simtest::LinData;
 using simtest::SimHarness;
 using Bytes = std::vector<uint8_t>;
 
-const Bytes kAck = {0x06};
-const Bytes kNak = {0x07};
+using simtest::kAck;
+using simtest::kNak;
 const Bytes kDownloadCommand = {0x06, 0xF0, 0x4C, 0xFF, 0x42, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80};
 const Bytes kStatusHeader = {0x06, 0x73};
 
@@ -42,7 +42,7 @@ struct CpuCase {
   uint32_t flashBytes;
 };
 
-class SimLinCpu : public testing::TestWithParam<CpuCase> {};
+class SimLinCpu : public ::testing::TestWithParam<CpuCase> {};
 
 TEST_P(SimLinCpu, StatusFrameNamesTheCpuAndCarriesTheEnhancedChecksum) {
   SimHarness sim(Lin(GetParam().cpu));
@@ -58,8 +58,8 @@ TEST_P(SimLinCpu, StatusFrameNamesTheCpuAndCarriesTheEnhancedChecksum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cpus, SimLinCpu,
-                         testing::Values(CpuCase{SimCpu::k5510, '0', 63488},
-                                         CpuCase{SimCpu::k5512, '2', 96256}),
+                         ::testing::Values(CpuCase{SimCpu::k5510, '0', 63488},
+                                           CpuCase{SimCpu::k5512, '2', 96256}),
                          [](const auto& info) {
                            return std::string(info.param.cpu == SimCpu::k5510 ? "Cpu5510"
                                                                               : "Cpu5512");
@@ -153,7 +153,7 @@ struct LinRefusalCase {
   Bytes message;
 };
 
-class SimLinRefusal : public testing::TestWithParam<LinRefusalCase> {};
+class SimLinRefusal : public ::testing::TestWithParam<LinRefusalCase> {};
 
 TEST_P(SimLinRefusal, AnswersNoAcknowledgeAndReportsTheCommandFailed) {
   SimHarness sim(Lin());
@@ -168,7 +168,7 @@ TEST_P(SimLinRefusal, AnswersNoAcknowledgeAndReportsTheCommandFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, SimLinRefusal,
-    testing::Values(
+    ::testing::Values(
         LinRefusalCase{"bad enhanced checksum", ChecksumOff(LinCommand('W', 0x80000, 8))},
         LinRefusalCase{"classic checksum on a command frame", ClassicCommand()},
         LinRefusalCase{"enhanced checksum on the master request", EnhancedAssignment()},

@@ -7,6 +7,10 @@
 
 namespace tolvik::simtest {
 
+// The dongle's one-byte answers: carried out, refused.
+inline const std::vector<uint8_t> kAck = {0x06};
+inline const std::vector<uint8_t> kNak = {0x07};
+
 inline SimConfig OnClock(SimConfig config, Clock* clock) {
   config.clock = clock;
   return config;

@@ -13,7 +13,7 @@ constexpr int kUsbTextBytes = 128;
 struct ContextDeleter {
   void operator()(ftdi_context* context) const { ftdi_free(context); }
 };
-struct DeviceListDeleter {
+struct AdapterListDeleter {
   void operator()(ftdi_device_list* list) const { ftdi_list_free2(list); }
 };
 
@@ -35,7 +35,7 @@ AdapterListing ListUsbAdapters(std::vector<UsbAdapterInfo>& adapters, std::strin
   }
   ftdi_device_list* first = nullptr;
   const int count = ftdi_usb_find_all(context.get(), &first, 0, 0);
-  std::unique_ptr<ftdi_device_list, DeviceListDeleter> list(first);
+  std::unique_ptr<ftdi_device_list, AdapterListDeleter> list(first);
   if (count < 0) {
     error = std::string("libftdi: ") + ftdi_get_error_string(context.get());
     return AdapterListing::kFailed;

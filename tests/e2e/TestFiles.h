@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tolvik::e2e {
+
+// The example firmware of the checkout, and the firmware the ARM toolchain made for
+// the tests in every form tolvik reads.
+inline const std::string kExamples = TOLVIK_EXAMPLES_DIR;
+inline const std::string kFirmware = TOLVIK_FIRMWARE_DIR;
+
+// Writes `bytes` as the whole of the file at `path`.
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace tolvik::e2e
