@@ -11,7 +11,7 @@ namespace {
 // A counter is three short lines; anything far larger is no counter.
 constexpr size_t kMostCounterBytes = 4096;
 
-std::string Prefixed(const std::string& path, const std::string& text) {
+std::string CounterPrefixed(const std::string& path, const std::string& text) {
   return "--stamp-counter " + path + ": " + text;
 }
 
@@ -22,38 +22,39 @@ CounterSource::CounterSource(std::string path, StampPlace place)
 
 std::optional<Counter> CounterSource::Judge(const std::string& text, std::string& error) const {
   if (text.size() > kMostCounterBytes) {
-    error = Prefixed(path_, "too large for a counter");
+    error = CounterPrefixed(path_, "too large for a counter");
     return std::nullopt;
   }
   std::string why;
   std::optional<Counter> counter = ParseCounter(text, why);
   if (!counter) {
-    error = Prefixed(path_, why);
+    error = CounterPrefixed(path_, why);
     return std::nullopt;
   }
   if (written_ && (counter->next < written_->next || counter->step != written_->step ||
                    counter->last != written_->last)) {
-    error = Prefixed(path_, Format("changed by hand while boards were flashed (next %llu, step "
-                                   "%llu, last %llu after this station wrote next %llu, step "
-                                   "%llu, last %llu)",
-                                   static_cast<unsigned long long>(counter->next),
-                                   static_cast<unsigned long long>(counter->step),
-                                   static_cast<unsigned long long>(counter->last),
-                                   static_cast<unsigned long long>(written_->next),
-                                   static_cast<unsigned long long>(written_->step),
-                                   static_cast<unsigned long long>(written_->last)));
+    error =
+        CounterPrefixed(path_, Format("changed by hand while boards were flashed (next %llu, step "
+                                      "%llu, last %llu after this station wrote next %llu, step "
+                                      "%llu, last %llu)",
+                                      static_cast<unsigned long long>(counter->next),
+                                      static_cast<unsigned long long>(counter->step),
+                                      static_cast<unsigned long long>(counter->last),
+                                      static_cast<unsigned long long>(written_->next),
+                                      static_cast<unsigned long long>(written_->step),
+                                      static_cast<unsigned long long>(written_->last)));
     return std::nullopt;
   }
   if (counter->Exhausted()) {
-    error = Prefixed(path_, Format("no values left (next %llu is past the last, %llu)",
-                                   static_cast<unsigned long long>(counter->next),
-                                   static_cast<unsigned long long>(counter->last)));
+    error = CounterPrefixed(path_, Format("no values left (next %llu is past the last, %llu)",
+                                          static_cast<unsigned long long>(counter->next),
+                                          static_cast<unsigned long long>(counter->last)));
     return std::nullopt;
   }
   // A value the stamp cannot hold is refused before it is spent.
   std::string fit;
   if (!StampBytes(place_, StampValue{counter->next, {}}, fit)) {
-    error = Prefixed(path_, "the next value, " + fit);
+    error = CounterPrefixed(path_, "the next value, " + fit);
     return std::nullopt;
   }
   return counter;

@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kMostListBytes = 16 * 1024 * 1024;
 constexpr const char* kTakenMark = "# taken: ";
 
-std::string Prefixed(const std::string& path, const std::string& text) {
+std::string ListPrefixed(const std::string& path, const std::string& text) {
   return "--stamp-list " + path + ":" + text;
 }
 
@@ -61,7 +61,7 @@ std::unique_ptr<ListSource> ListSource::Open(const std::string& path, const Stam
   std::string why;
   FirstUntakenLine(text, place, why, /*checkAll=*/true);
   if (!why.empty()) {
-    error = Prefixed(path, why);
+    error = ListPrefixed(path, why);
     return nullptr;
   }
   return std::unique_ptr<ListSource>(new ListSource(path, place));
@@ -78,7 +78,8 @@ StampTake ListSource::Take() {
   std::string why;
   const ListLine line = FirstUntakenLine(text, place_, why, /*checkAll=*/false);
   if (!why.empty() || line.number == 0) {
-    take.error = why.empty() ? "--stamp-list " + path_ + ": no values left" : Prefixed(path_, why);
+    take.error =
+        why.empty() ? "--stamp-list " + path_ + ": no values left" : ListPrefixed(path_, why);
     return take;
   }
   text.insert(line.start, kTakenMark);
@@ -108,7 +109,8 @@ StampTake ListSource::Peek() {
   std::string why;
   const ListLine line = FirstUntakenLine(text, place_, why, /*checkAll=*/false);
   if (!why.empty() || line.number == 0) {
-    take.error = why.empty() ? "--stamp-list " + path_ + ": no values left" : Prefixed(path_, why);
+    take.error =
+        why.empty() ? "--stamp-list " + path_ + ": no values left" : ListPrefixed(path_, why);
     return take;
   }
   take.value = line.value;

@@ -3,6 +3,7 @@
 // that nobody reading it takes nothing for a success.
 #include <gtest/gtest.h>
 
+#include "binary/FileFacts.h"
 #include "binary/PtyRun.h"
 #include "binary/RunProgram.h"
 #include "e2e/Json.h"
@@ -11,11 +12,9 @@
 namespace tolvik::binary_testing {
 namespace {
 
-constexpr const char* kDiskFull = "No space left on device";
+using binary_facts::Has;
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+constexpr const char* kDiskFull = "No space left on device";
 
 struct LostCase {
   const char* name;

@@ -7,12 +7,15 @@
 
 #include <fstream>
 
+#include "binary/FileFacts.h"
 #include "binary/RunProgram.h"
 #include "binary/TolvikProcess.h"
 #include "e2e/ScratchDir.h"
 
 namespace tolvik::binary_testing {
 namespace {
+
+using binary_facts::Has;
 
 // A name that sets a colour and the window's title, rings the bell and begins a
 // line of its own.
@@ -21,10 +24,6 @@ const std::string kShownName = "esc\\e[31mRED\\e]0;PWNED\\a\\nnew.hex";
 // A target whose identity text retitles the window and clears the screen.
 const std::string kHostileIdentity = "X\x1b]0;OWNED\a\x1b[2J";
 const std::string kShownIdentity = "X\\e]0;OWNED\\a\\e[2J";
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // The first control character other than a line feed, or 0 when there is none.
 char FirstControl(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "binary/FileFacts.h"
 #include "binary/RunProgram.h"
 #include "e2e/HexImage.h"
 #include "e2e/Json.h"
@@ -14,10 +15,7 @@
 namespace tolvik::e2e {
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using binary_facts::ReadText;
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

@@ -7,13 +7,10 @@
 #include "e2e/Json.h"
 #include "e2e/RunTolvik.h"
 #include "e2e/ScratchDir.h"
+#include "e2e/TestFiles.h"
 
 namespace tolvik::e2e {
 namespace {
-
-constexpr uint32_t kI2cSize = 63488;
-constexpr uint32_t kLinBase = 0x80000;
-constexpr uint32_t kLinSize = 96256;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,7 +71,7 @@ class StampedFlash : public StampTest, public ::testing::WithParamInterface<Plac
 TEST_P(StampedFlash, EqualsTheFileWithTheValuePlaced) {
   const PlacedCase& c = GetParam();
   const uint32_t base = c.lin ? kLinBase : 0;
-  const uint32_t size = c.lin ? kLinSize : kI2cSize;
+  const uint32_t size = c.lin ? kLin5512Size : kI2cSize;
   // Page 0 (LIN: the stamp shares it with the checksum word) or page 30.
   const uint32_t stamp = c.lin ? base + 0x100 : base + 30 * 512 + 8;
   HexImage image;
@@ -173,7 +170,7 @@ TEST_P(StampRefusal, BeforeAnythingIsErased) {
   HexImage().Fill(0, 1500, 3).Fill(0x7F00, 16, 5).WriteTo(dir.Path() / "fw.hex");
   HexImage().Fill(0x80000, 600, 3).WriteTo(dir.Path() / "lin.hex");
   const bool lin = std::find(c.args.begin(), c.args.end(), "lin") != c.args.end();
-  const uint32_t size = lin ? kLinSize : kI2cSize;
+  const uint32_t size = lin ? kLin5512Size : kI2cSize;
   WriteBytes(dir / "in.bin", std::vector<uint8_t>(size, 0x00));
   WriteText(dir / "line.cnt", c.counter);
   WriteText(dir / "list.txt", "17\n18\nnineteen\n");

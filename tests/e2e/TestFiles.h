@@ -12,6 +12,11 @@ namespace tolvik::e2e {
 inline const std::string kExamples = TOLVIK_EXAMPLES_DIR;
 inline const std::string kFirmware = TOLVIK_FIRMWARE_DIR;
 
+// The simulator's flash windows: I2C from 0; LIN from 0x80000, a 5512's.
+inline constexpr uint32_t kI2cSize = 63488;
+inline constexpr uint32_t kLinBase = 0x80000;
+inline constexpr uint32_t kLin5512Size = 96256;
+
 // Writes `bytes` as the whole of the file at `path`.
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);

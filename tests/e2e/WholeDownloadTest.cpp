@@ -13,9 +13,6 @@ namespace tolvik::e2e {
 namespace {
 
 constexpr uint32_t kI2cBase = 0x00000;
-constexpr uint32_t kI2cSize = 63488;
-constexpr uint32_t kLinBase = 0x80000;
-constexpr uint32_t kLin5512Size = 96256;
 constexpr uint32_t kDevelopmentWord = 0x27011970;
 
 // Firmware over several pages with gaps, the last bytes just below the end of flash.
