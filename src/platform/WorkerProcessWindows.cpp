@@ -16,6 +16,26 @@
 
 namespace tolvik {
 
+// One pipe from a worker. Its thread reads and hands the bytes over; the station
+// takes them without waiting. Outside the file's anonymous namespace, since the
+// process's parts hold two.
+struct WorkerPipeFeed {
+  WindowsHandle pipe;
+  WindowsHandle thread;
+  std::mutex lock;
+  std::string arrived;  // under `lock`
+  bool ended = false;   // under `lock`: the pipe has ended
+  bool closed = false;  // the station has taken everything up to the end
+
+  void Take(std::string& text) {
+    if (closed) return;
+    std::lock_guard<std::mutex> hold(lock);
+    text += arrived;
+    arrived.clear();
+    closed = ended;
+  }
+};
+
 namespace {
 
 constexpr DWORD kPipeChunkBytes = 4096;
@@ -48,27 +68,8 @@ HANDLE StationJob() {
   return job;
 }
 
-// One pipe from a worker. Its thread reads and hands the bytes over; the station
-// takes them without waiting.
-struct PipeFeed {
-  WindowsHandle pipe;
-  WindowsHandle thread;
-  std::mutex lock;
-  std::string arrived;  // under `lock`
-  bool ended = false;   // under `lock`: the pipe has ended
-  bool closed = false;  // the station has taken everything up to the end
-
-  void Take(std::string& text) {
-    if (closed) return;
-    std::lock_guard<std::mutex> hold(lock);
-    text += arrived;
-    arrived.clear();
-    closed = ended;
-  }
-};
-
 DWORD WINAPI ReadPipe(void* argument) {
-  PipeFeed& feed = *static_cast<PipeFeed*>(argument);
+  WorkerPipeFeed& feed = *static_cast<WorkerPipeFeed*>(argument);
   char chunk[kPipeChunkBytes];
   for (;;) {
     DWORD got = 0;
@@ -84,12 +85,12 @@ DWORD WINAPI ReadPipe(void* argument) {
   }
 }
 
-bool StartReader(PipeFeed& feed) {
+bool StartReader(WorkerPipeFeed& feed) {
   feed.thread = WindowsHandle(CreateThread(nullptr, 0, ReadPipe, &feed, 0, nullptr));
   return feed.thread.IsOpen();
 }
 
-void EndReader(PipeFeed& feed) {
+void EndReader(WorkerPipeFeed& feed) {
   if (!feed.thread.IsOpen()) return;
   if (WaitForSingleObject(feed.thread.Get(), kReaderEndMs) == WAIT_TIMEOUT) {
     // Someone else still holds the pipe's other end: the read is given up.
@@ -144,8 +145,8 @@ struct WorkerProcess::Parts {
   WindowsHandle process;
   WindowsHandle in;    // our end of the worker's standard input
   WindowsHandle stop;  // a semaphore: the worker takes one count per stop
-  PipeFeed out;
-  PipeFeed err;
+  WorkerPipeFeed out;
+  WorkerPipeFeed err;
   bool collected = false;
   int endSignal = 0;
 };

@@ -21,12 +21,6 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string Counter(uint64_t next, uint64_t step = 1, uint64_t last = 999999999) {
   return "next " + std::to_string(next) + "\nstep " + std::to_string(step) + "\nlast " +
          std::to_string(last) + "\n";
