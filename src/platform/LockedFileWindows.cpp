@@ -47,6 +47,14 @@ std::optional<LockedFile> LockedFile::Lock(const std::string& path, uint32_t wai
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   auto parts = std::make_unique<Parts>();
   parts->path = path;
+  // Made read-only to keep it as it is: said so in those words, as on Linux, rather
+  // than as the access the open below would be denied (or, for an administrator
+  // under some systems, granted).
+  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    error = Format("\"%s\" is read-only", path.c_str());
+    return std::nullopt;
+  }
   parts->file = WindowsHandle(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -86,7 +86,7 @@ const ChosenCase kChosenCases[] = {
      Missing,
      {"File Open Error"},
      "   HEX-File refused: nothing erased or programmed.",
-     "No such file or directory"},
+     testing::kMissingFileCause},
 };
 
 class ChosenFile : public AppTest, public ::testing::WithParamInterface<ChosenCase> {};

@@ -7,6 +7,7 @@
 #include "cli/Cli.h"
 #include "e2e/RunTolvik.h"
 #include "image/HexFileBuilder.h"
+#include "support/RefusalReason.h"
 
 namespace tolvik::testing {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(InfoCommandTest, FileWithoutUsableDataExitsWithTwo) {
     std::string file;
     std::string err;
   } cases[] = {
-      {missing, "tolvik: " + missing + ": File Open Error (No such file or directory)\n"},
+      {missing, "tolvik: " + missing + ": File Open Error (" + testing::kMissingFileCause + ")\n"},
       {nothing, "tolvik: " + nothing + ": the file is empty\n"},
       {empty, "tolvik: no data records in " + empty + "\n"},
       {invalid, "tolvik: " + invalid + ":2: Invalid line in HEX-File\n"},

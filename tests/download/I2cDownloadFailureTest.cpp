@@ -46,7 +46,7 @@ TEST_F(I2cDownloadFailureTest, AFileWithoutDataSendsNothing) {
     EXPECT_TRUE(recorder->requests.empty());
     EXPECT_EQ(view.log,
               (Log{"   HEX-File refused: nothing erased or programmed.",
-                   missing ? testing::RefusalReason("File Open Error", "No such file or directory")
+                   missing ? testing::RefusalReason("File Open Error", testing::kMissingFileCause)
                            : testing::RefusalReason(kTextNoDataRecords)}));
     EXPECT_EQ(view.boxes, missing ? Log{"File Open Error"} : Log{kTextNoDataRecords});
     EXPECT_EQ(view.ProgressPos(), 0);

@@ -18,6 +18,7 @@
 #include "session/DongleSession.h"
 #include "state/ProjectState.h"
 #include "support/RecordingView.h"
+#include "support/RefusalReason.h"
 
 namespace tolvik::e2e {
 namespace {
@@ -179,12 +180,12 @@ const RefusedFile kRefusedFiles[] = {
     {.name = "Missing",
      .path = "missing.hex",
      .box = "File Open Error",
-     .cause = "No such file or directory"},
+     .cause = testing::kMissingFileCause},
     // A file named as a folder on the way.
     {.name = "PathThroughAFile",
      .path = "in.bin/fw.hex",
      .box = "File Open Error",
-     .cause = "Not a directory"},
+     .cause = testing::kPathThroughAFileCause},
     {"Device",
      true,
      false,
