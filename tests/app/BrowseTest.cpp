@@ -26,7 +26,7 @@ TEST_F(AppTest, BrowseTakesTheChosenFileAndSavesIt) {
   ASSERT_EQ(view.log.size(), 4u);
   EXPECT_EQ(view.log[0], kHintConnect);
   EXPECT_EQ(view.log[1], kHintPressDownload);
-  EXPECT_EQ(view.log[3], RefusalReason("File Open Error", kMissingFileCause));
+  EXPECT_EQ(view.log[3], RefusalReason("File Open Error", kMissingFolderCause));
   EXPECT_EQ(view.texts[kIdFileEdit], "/data/fw/new.hex");
   EXPECT_EQ(projectState.hexFilePath, "/data/fw/new.hex");
 

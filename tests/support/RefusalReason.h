@@ -4,12 +4,15 @@
 
 namespace tolvik::testing {
 
-// What the system says of a file that is not there, and of a path through a file.
+// What the system says of a file that is not there, of one in a folder that is not
+// there, and of a path through a file.
 #ifdef _WIN32
 inline constexpr const char* kMissingFileCause = "File not found.";
+inline constexpr const char* kMissingFolderCause = "Path not found.";
 inline constexpr const char* kPathThroughAFileCause = "Path not found.";
 #else
 inline constexpr const char* kMissingFileCause = "No such file or directory";
+inline constexpr const char* kMissingFolderCause = "No such file or directory";
 inline constexpr const char* kPathThroughAFileCause = "Not a directory";
 #endif
 

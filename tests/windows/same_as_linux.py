@@ -59,8 +59,15 @@ def as_windows(arg):
     return arg.replace("/", "\\") if arg.startswith("examples/") else arg
 
 
+# What each system says of a file that is not there: the words are the system's own.
+SYSTEM_WORDS = ((b"(No such file or directory)", b"(File not found.)"),)
+
+
 def as_linux_output(data):
-    """The Linux output with each example's path as Windows shows it."""
+    """The Linux output with each example's path, and the system's words, as Windows
+    shows them."""
+    for linux_words, windows_words in SYSTEM_WORDS:
+        data = data.replace(linux_words, windows_words)
     for demo in (DEMO_I2C, DEMO_LIN):
         windows = as_windows(demo).encode()
         data = data.replace(b'"' + demo.encode() + b'"',
