@@ -12,6 +12,8 @@ keep=""
 [ "${1:-}" != --keep ] || keep=yes
 
 work=$(mktemp -d)
+# The USB tests run tolvik as another user, who must reach it through this folder.
+chmod 755 "$work"
 [ -n "$keep" ] || trap 'rm -rf "$work"' EXIT
 git clone -q . "$work/tolvik"
 

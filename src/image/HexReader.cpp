@@ -44,18 +44,18 @@ bool ReadHexField(std::string_view line, size_t pos, size_t digits, uint32_t& va
   return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsHexLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 bool OnlyBlanks(std::string_view text) {
   for (char c : text) {
-    if (!IsBlank(c)) return false;
+    if (!IsHexLineBlank(c)) return false;
   }
   return true;
 }
 
 std::string_view WithoutLeadingBlanks(std::string_view text) {
   size_t start = 0;
-  while (start < text.size() && IsBlank(text[start])) ++start;
+  while (start < text.size() && IsHexLineBlank(text[start])) ++start;
   return text.substr(start);
 }
 

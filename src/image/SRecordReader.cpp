@@ -75,7 +75,8 @@ class LineReader {
 
   // Nothing but blanks is left after the line Next gave last.
   bool AtEnd() const {
-    return std::all_of(rest_.begin(), rest_.end(), [](char c) { return IsBlank(c); });
+    return std::all_of(rest_.begin(), rest_.end(),
+                       [](char c) { return IsAsciiBlank(static_cast<unsigned char>(c)); });
   }
 
   bool Next(std::string_view& line, uint32_t& number) {
