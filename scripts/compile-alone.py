@@ -44,7 +44,9 @@ def alone_commands(build_dir: Path):
         while kept and not Path(kept[0]).name.startswith(("c++", "g++", "clang")) and \
                 "++" not in Path(kept[0]).name:
             kept.pop(0)
-        for source in INCLUDE.findall(unit.read_text()):
+        # The first file of a unit sees nothing of the others: the unit compiled it
+        # alone already.
+        for source in INCLUDE.findall(unit.read_text())[1:]:
             yield source, kept + ["-fsyntax-only", source], entry["directory"]
 
 
@@ -108,8 +110,8 @@ def main() -> int:
             elif record is not None:
                 passed[source] = record
     passed_path.write_text(json.dumps(passed))
-    print(f"compile-alone: {len(commands)} files of unity units, {parsed} parsed, "
-          f"{len(failed)} not alone")
+    print(f"compile-alone: {len(commands)} files after the first of their unity unit, "
+          f"{parsed} parsed, {len(failed)} not alone")
     return 1 if failed or not commands else 0
 
 
