@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 #include "platform/LockedFile.h"
 #include "platform/SaveFile.h"
+#include "platform/WriteAllPosix.h"
 
 namespace tolvik {
 
@@ -21,19 +22,6 @@ namespace {
 // Often enough that a waiting station follows the one before it at once by a
 // person's measure; each try is one system call.
 constexpr auto kLockRetry = std::chrono::milliseconds(20);
-
-int WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return 0;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return 1;
-}
 
 std::string Failed(const char* what, const std::string& path, int number) {
   return Format("cannot %s \"%s\": %s", what, path.c_str(), std::strerror(number));
@@ -151,7 +139,7 @@ bool LockedFile::Replace(const std::string& text, std::string& error) {
   if (::fchmod(fd, old.st_mode & 07777) != 0) {
     failure = errno;
     step = "give the mode of";
-  } else if (!WriteAll(fd, text)) {
+  } else if (!WriteAllToFd(fd, text)) {
     failure = errno;
   } else if (::fsync(fd) != 0) {
     failure = errno;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/SaveFile.h"
+#include "platform/WriteAllPosix.h"
 
 namespace tolvik {
 namespace {
@@ -38,19 +39,6 @@ class FileDescriptor {
   int fd_;
 };
 
-int WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return 0;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return 1;
-}
-
 // A new file is an ordinary user file: readable as the user's umask allows, not the
 // owner-only mode a temporary file is created with.
 mode_t NewFileMode() {
@@ -79,8 +67,9 @@ int ReplaceByRename(const std::string& target, const std::string& bytes, const s
   cannotReplace = !file.IsOpen();
   if (cannotReplace) return 0;
   cannotReplace = !TakeOverAttributes(file.Get(), old);
-  const bool written = !cannotReplace && WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0 &&
-                       file.Close() && ::rename(temporary.c_str(), target.c_str()) == 0;
+  const bool written = !cannotReplace && WriteAllToFd(file.Get(), bytes) &&
+                       ::fsync(file.Get()) == 0 && file.Close() &&
+                       ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!written) {
     file.Close();
     ::unlink(temporary.c_str());
@@ -94,7 +83,7 @@ int RewriteInPlace(const std::string& target, const std::string& bytes) {
   if (!file.IsOpen()) return 0;
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-  return ::ftruncate(file.Get(), 0) == 0 && WriteAll(file.Get(), bytes) &&
+  return ::ftruncate(file.Get(), 0) == 0 && WriteAllToFd(file.Get(), bytes) &&
          ::fsync(file.Get()) == 0 && file.Close();
 }
 

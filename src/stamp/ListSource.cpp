@@ -50,6 +50,21 @@ ListLine FirstUntakenLine(const std::string& text, const StampPlace& place, std:
   return first;
 }
 
+namespace {
+
+// The list's first line not yet taken, or false with the refusal in `error`: a bad
+// line, or none left.
+bool NextUntakenLine(const std::string& path, const std::string& text, const StampPlace& place,
+                     ListLine& line, std::string& error) {
+  std::string why;
+  line = FirstUntakenLine(text, place, why, /*checkAll=*/false);
+  if (why.empty() && line.number != 0) return true;
+  error = why.empty() ? "--stamp-list " + path + ": no values left" : ListPrefixed(path, why);
+  return false;
+}
+
+}  // namespace
+
 std::unique_ptr<ListSource> ListSource::Open(const std::string& path, const StampPlace& place,
                                              std::string& error) {
   std::string text;
@@ -75,13 +90,8 @@ StampTake ListSource::Take() {
     take.error = "--stamp-list: " + take.error;
     return take;
   }
-  std::string why;
-  const ListLine line = FirstUntakenLine(text, place_, why, /*checkAll=*/false);
-  if (!why.empty() || line.number == 0) {
-    take.error =
-        why.empty() ? "--stamp-list " + path_ + ": no values left" : ListPrefixed(path_, why);
-    return take;
-  }
+  ListLine line;
+  if (!NextUntakenLine(path_, text, place_, line, take.error)) return take;
   text.insert(line.start, kTakenMark);
   if (!file->Replace(text, take.error)) {
     take.error = "--stamp-list: " + take.error;
@@ -106,13 +116,8 @@ StampTake ListSource::Peek() {
     take.error = "--stamp-list: " + DescribeFileRead(read, path_, kMostListBytes);
     return take;
   }
-  std::string why;
-  const ListLine line = FirstUntakenLine(text, place_, why, /*checkAll=*/false);
-  if (!why.empty() || line.number == 0) {
-    take.error =
-        why.empty() ? "--stamp-list " + path_ + ": no values left" : ListPrefixed(path_, why);
-    return take;
-  }
+  ListLine line;
+  if (!NextUntakenLine(path_, text, place_, line, take.error)) return take;
   take.value = line.value;
   return take;
 }
