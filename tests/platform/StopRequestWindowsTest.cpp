@@ -34,6 +34,8 @@ DWORD RunInConsole(const std::string& mode) {
   return status;
 }
 
+// The worker's own failures: 11 the console refused the first Ctrl-C, 12 the stop
+// never came, 13 the console refused the second; 0 the second Ctrl-C did not end it.
 TEST(StopRequestWindowsTest, CtrlCStopsAtTheSafePointAndASecondEndsAtOnce) {
   EXPECT_EQ(RunInConsole("console-stop"), 130u);
   // Left alone after the first, the worker would run on for half a minute.

@@ -118,21 +118,37 @@ int Station(const std::string& self) {
 
 #ifdef _WIN32
 // Windows, in a console of its own: Ctrl-C pressed at that console, as the console
-// delivers it to every program attached.
-bool PressCtrlC() { return GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0; }
+// delivers it to every program attached. A busy Wine console now and then refuses
+// the press while it still hands on the one before; a person would press again.
+bool PressCtrlC() {
+  RealClock clock;
+  const uint32_t start = clock.TickMs();
+  while (GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) == 0) {
+    if (clock.TickMs() - start > kLongestRunMs / 10) return false;
+    clock.SleepMs(kPollMs);
+  }
+  return true;
+}
+
+// What went wrong, as the exit status, so that a failed test says which step it was.
+constexpr int kFirstPressRefused = 11;
+constexpr int kFirstStopNeverCame = 12;
+constexpr int kSecondPressRefused = 13;
 
 // A Ctrl-C asks for the stop; the program ends as a stopped tolvik does.
 int ConsoleStop() {
   StopSignalScope scope;
-  if (!PressCtrlC()) return 1;
-  if (!WaitFor([] { return StopRequested(); })) return 0;
+  if (!PressCtrlC()) return kFirstPressRefused;
+  if (!WaitFor([] { return StopRequested(); })) return kFirstStopNeverCame;
   return ExitStatusForSignal(StopSignal());
 }
 
 // A second Ctrl-C ends the program at once.
 int ConsoleTwice() {
   StopSignalScope scope;
-  if (!PressCtrlC() || !WaitFor([] { return StopRequested(); }) || !PressCtrlC()) return 1;
+  if (!PressCtrlC()) return kFirstPressRefused;
+  if (!WaitFor([] { return StopRequested(); })) return kFirstStopNeverCame;
+  if (!PressCtrlC()) return kSecondPressRefused;
   WaitFor([] { return false; });
   return 0;
 }
