@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "qt/AboutTemplate.h"
+#include "dialogs/AboutTemplate.h"
 #include "qt/ProgramIcon.h"
 #include "qt/Text.h"
 

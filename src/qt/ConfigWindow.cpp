@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 
-#include "qt/ConfigTemplate.h"
+#include "dialogs/ConfigTemplate.h"
 #include "qt/ProgramIcon.h"
 #include "qt/Text.h"
 #include "settings/ConfigDialog.h"

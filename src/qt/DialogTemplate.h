@@ -1,60 +1,14 @@
 #pragma once
+// The Qt widgets of a dialog table (dialogs/DialogTable.h).
 #include <QSize>
 #include <QWidget>
 #include <map>
-#include <span>
 #include <vector>
 
+#include "dialogs/DialogTable.h"
 #include "qt/DialogUnits.h"
 
 namespace tolvik {
-
-enum class ControlKind {
-  kPushButton,
-  kDefaultPushButton,
-  kLabel,
-  kGroupBox,
-  kEdit,
-  kReadOnlyEdit,
-  kListBox,
-  kProgressBar,
-  kCheckBox,
-  kRadioButton,
-  kComboBox,
-  kIcon,
-};
-
-// Controls the logic never addresses carry no ID.
-inline constexpr int kNoControlId = -1;
-
-// How a control follows a window that grows beyond its template size: the template's
-// rectangle is where everything starts, and the room gained is given to these edges.
-enum Follow : unsigned {
-  kStays = 0,
-  kMovesRight = 1,  // keeps its distance from the right edge
-  kMovesDown = 2,   // keeps its distance from the bottom edge
-  kWidens = 4,      // its right edge keeps its distance from the window's
-  kDeepens = 8,     // its bottom edge keeps its distance from the window's
-};
-
-// One control of a dialog template, in tab order.
-struct ControlEntry {
-  int id;
-  ControlKind kind;
-  const char* text;  // Windows-1252
-  DialogRect rect;
-  bool visible = true;
-  bool enabled = true;
-  unsigned follow = kStays;
-};
-
-struct DialogTemplate {
-  const char* title;  // Windows-1252
-  int width;          // client area, dialog units
-  int height;
-  std::span<const ControlEntry> controls;
-  int fontPointSize = 8;  // the desktop's own font family at the template's size
-};
 
 // The widgets made from a template, by control ID.
 class DialogControls {

@@ -3,21 +3,15 @@
 #include <QRect>
 #include <QSize>
 
+#include "dialogs/DialogTable.h"
+
 namespace tolvik {
 
-// The dialogs are laid out in dialog units, which scale with the font the window
-// uses: a quarter of the average character width across, an eighth of the font
-// height down.
+// The dialogs are laid out in dialog units (dialogs/DialogTable.h), converted to
+// pixels by the font the window uses.
 struct DialogBaseUnits {
   int horizontal = 0;  // average width of "A".."Z" and "a".."z", rounded
   int vertical = 0;    // font height
-};
-
-struct DialogRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
 };
 
 DialogBaseUnits BaseUnitsOf(const QFont& font);

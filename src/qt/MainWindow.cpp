@@ -13,10 +13,10 @@
 #include <algorithm>
 
 #include "platform/MessageBox.h"
-#include "qt/AboutTemplate.h"
+#include "dialogs/AboutTemplate.h"
 #include "qt/AboutWindow.h"
 #include "qt/ConfigWindow.h"
-#include "qt/MainTemplate.h"
+#include "dialogs/MainTemplate.h"
 #include "qt/ProgramIcon.h"
 #include "qt/Text.h"
 #include "session/Version.h"

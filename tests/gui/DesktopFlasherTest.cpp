@@ -13,7 +13,7 @@
 
 #include "GuiFixture.h"
 #include "platform/MessageBox.h"
-#include "qt/AboutTemplate.h"
+#include "dialogs/AboutTemplate.h"
 #include "qt/AboutWindow.h"
 #include "session/Version.h"
 #include "state/ProjectState.h"

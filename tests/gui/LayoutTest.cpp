@@ -13,12 +13,12 @@
 #include <map>
 
 #include "GuiFixture.h"
-#include "qt/AboutTemplate.h"
+#include "dialogs/AboutTemplate.h"
 #include "qt/AboutWindow.h"
-#include "qt/ConfigTemplate.h"
+#include "dialogs/ConfigTemplate.h"
 #include "qt/ConfigWindow.h"
 #include "qt/DialogUnits.h"
-#include "qt/MainTemplate.h"
+#include "dialogs/MainTemplate.h"
 #include "qt/WindowHooks.h"
 #include "settings/ConfigDialog.h"
 #include "state/ProjectState.h"

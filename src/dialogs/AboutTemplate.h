@@ -1,5 +1,5 @@
 #pragma once
-#include "qt/DialogTemplate.h"
+#include "dialogs/DialogTable.h"
 
 namespace tolvik {
 

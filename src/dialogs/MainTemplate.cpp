@@ -1,4 +1,4 @@
-#include "qt/MainTemplate.h"
+#include "dialogs/MainTemplate.h"
 
 #include "state/DialogView.h"
 

@@ -1,4 +1,4 @@
-#include "qt/AboutTemplate.h"
+#include "dialogs/AboutTemplate.h"
 
 #include "settings/AboutBox.h"
 #include "settings/AboutView.h"

@@ -1,4 +1,4 @@
-#include "qt/ConfigTemplate.h"
+#include "dialogs/ConfigTemplate.h"
 
 #include "settings/ConfigView.h"
 
