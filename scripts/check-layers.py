@@ -12,7 +12,7 @@ LAYERS = [
     ["platform"],
     ["state"],
     ["image", "link", "settings", "stamp"],
-    ["download", "sim"],
+    ["download", "sim", "dialogs"],
     ["link/backends"],
     ["app", "report"],
     ["session", "plan"],
