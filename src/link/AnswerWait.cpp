@@ -12,9 +12,6 @@
 namespace tolvik {
 
 namespace {
-// Longest stretch between two turns of the window's message pump, so the
-// window repaints while the dongle works on a request.
-constexpr uint32_t kPumpIntervalMs = 10;
 // Pause after a read that brought nothing although the queue reported a byte, so
 // time moves towards the limit even on a device that keeps doing that.
 constexpr uint32_t kEmptyReadPauseMs = 1;
@@ -34,6 +31,8 @@ AnswerWait AwaitAnswerSince(uint32_t startMs, uint8_t& answer) {
   if (!QueryQueue(queued)) return AnswerWait::kQueueFailed;
   for (;;) {
     PumpWindowMessages();
+    // An answer already queued is taken: it ends the wait as well as a stop would.
+    if (queued == 0 && StopEndsWait(link_texts::kCantReadData)) return AnswerWait::kReadFailed;
     if (queued != 0) {
       uint8_t byte = 0;
       uint32_t got = 0;
@@ -64,7 +63,7 @@ AnswerWait AwaitAnswerSince(uint32_t startMs, uint8_t& answer) {
       SetLinkFailure(link_texts::kCantReadData, link_texts::kTimeout);
       return AnswerWait::kReadFailed;
     }
-    driver::WaitForData(std::min(kPumpIntervalMs, AnswerTimeoutMs() - elapsedMs));
+    driver::WaitForData(std::min(kWaitPumpIntervalMs, AnswerTimeoutMs() - elapsedMs));
     if (!QueryQueue(queued)) return AnswerWait::kQueueFailed;
   }
 }

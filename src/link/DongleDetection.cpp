@@ -77,6 +77,7 @@ int JudgeDongleKind(uint8_t answer) {
 }  // namespace
 
 int DetectDongle() {
+  const WaitsEndOnStop askingOnly;
   ClearLinkTexts();
   // The dongle is opened once; later Starts only purge and ask again, unless the
   // dongle was lost in between and its handle given up.
@@ -89,11 +90,13 @@ int DetectDongle() {
 }
 
 int ConnectDongle() {
+  const WaitsEndOnStop askingOnly;
   if (!DetectDongle()) return 0;
   return projectState.linVariant == 0 ? IdentifyI2cTarget() : IdentifyLinTarget();
 }
 
 int ReadDongleText(uint8_t selector, std::string& out) {
+  const WaitsEndOnStop askingOnly;
   // The caller hands in at least 30 characters; never write past a shorter text.
   if (out.size() < kRevisionTextBytes) out.resize(kRevisionTextBytes, ' ');
   if (!PurgeReceive(link_texts::kCantClearBuffers)) return 0;

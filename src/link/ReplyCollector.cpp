@@ -7,6 +7,7 @@
 #include "link/LinkTexts.h"
 #include "link/Transport.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 
 namespace tolvik {
 
@@ -33,7 +34,10 @@ int FailAsTimeout() {
   return 0;
 }
 
-// Polls until bytes are queued, without pumping window messages.
+// Polls until bytes are queued. The window's messages are pumped meanwhile: a
+// target that stays silent would otherwise freeze the window for the whole time
+// limit and leave an Escape queued until the command is over, where it would
+// close the window instead of stopping the command.
 int AwaitQueued(const Deadline& deadline, uint32_t& queued) {
   for (;;) {
     const FtStatus status = driver::GetQueueStatus(&queued);
@@ -43,7 +47,9 @@ int AwaitQueued(const Deadline& deadline, uint32_t& queued) {
     }
     if (queued != 0) return 1;
     if (deadline.Passed()) return FailAsTimeout();
-    driver::WaitForData(deadline.RemainingMs());
+    PumpWindowMessages();
+    if (StopEndsWait(link_texts::kCantReadData)) return 0;
+    driver::WaitForData(std::min(kWaitPumpIntervalMs, deadline.RemainingMs()));
   }
 }
 

@@ -17,6 +17,20 @@ int PurgeReceive(const char* headline) {
   return 1;
 }
 
+namespace {
+bool waitsEndOnStop = false;
+}  // namespace
+
+WaitsEndOnStop::WaitsEndOnStop() : before_(waitsEndOnStop) { waitsEndOnStop = true; }
+WaitsEndOnStop::~WaitsEndOnStop() { waitsEndOnStop = before_; }
+
+bool StopEndsWait(const char* headline) {
+  if (!waitsEndOnStop || !StopRequested()) return false;
+  NoteStopRefusedRequest();
+  SetLinkFailure(headline, link_texts::kInterrupted);
+  return true;
+}
+
 int WriteRequest(uint32_t length, const uint8_t* data, const char* headline) {
   // Once a stop is asked for, no new request goes out: the one before has had its
   // answer, so the dongle and target are between two requests and may be closed.

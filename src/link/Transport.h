@@ -47,10 +47,31 @@ int CloseDongle();
 int PurgeReceive(const char* headline);
 // Write of the whole request; on failure sets `headline` and the status text.
 int WriteRequest(uint32_t length, const uint8_t* data, const char* headline);
+// Longest stretch between two turns of the window's message pump while a wait for
+// the dongle goes on, so the window repaints and sees an Escape.
+inline constexpr uint32_t kWaitPumpIntervalMs = 10;
+// While the dongle and target are only asked who they are, nothing on the board
+// changes, so a wait for their answer is a safe point: a stop ends it. Elsewhere
+// the target may be erasing or writing while it is awaited, and a stop waits for
+// the answer and ends before the next request.
+class WaitsEndOnStop {
+ public:
+  WaitsEndOnStop();
+  ~WaitsEndOnStop();
+  WaitsEndOnStop(const WaitsEndOnStop&) = delete;
+  WaitsEndOnStop& operator=(const WaitsEndOnStop&) = delete;
+
+ private:
+  bool before_;
+};
+// True when a stop ends the wait at this safe point: nothing more is sent, and the
+// wait ends as a request the stop refused (`headline` with "Interrupted"); what
+// the dongle still sends is read as a late answer.
+bool StopEndsWait(const char* headline);
 // Awaits one answer byte, pumping window messages, bounded by AnswerTimeoutMs().
 int AwaitAnswerByte(uint8_t& answer);
-// Collects exactly `length` bytes as the collecting readers do, without pumping
-// window messages, bounded by AnswerTimeoutMs(). Bytes land in `reply` in arrival
+// Collects exactly `length` bytes as the collecting readers do, pumping window
+// messages while nothing is queued, bounded by AnswerTimeoutMs(). Bytes land in `reply` in arrival
 // order; positions that received nothing keep their previous value. A reader that
 // must judge the first chunk before more is awaited (the dongle's own status byte
 // in place of the identity text) passes `firstChunkCheck`, which sets the texts and

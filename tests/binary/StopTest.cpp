@@ -39,6 +39,25 @@ TEST(Stop, TheFirstCtrlCIsSaidAtOnceDuringALongWait) {
   EXPECT_TRUE(Has(err, "interrupted during page erase (exit 130)")) << err;
 }
 
+// While the dongle is only asked who it is nothing on the board changes: the wait
+// for its answer is a safe point, and Ctrl-C ends it at once.
+TEST(Stop, CtrlCEndsTheWaitForASilentDongleAtOnce) {
+  e2e::ScratchDir dir;
+  TolvikProcess flash({"flash", "--simulate", "--sim-realtime", "--sim-fault", "silence@2",
+                       "--timeout", "20", Example("dormex-demo.hex")},
+                      dir / "err");
+  ASSERT_TRUE(flash.Started());
+  usleep(500 * 1000);
+  kill(flash.Pid(), SIGINT);
+  // Well before the 20 s the dongle would have been given.
+  const int status = flash.Wait(5);
+  ASSERT_TRUE(WIFEXITED(status)) << ReadWholeFile(dir / "err");
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::string err = ReadWholeFile(dir / "err");
+  EXPECT_TRUE(Has(err, "interrupted during connect (exit 130)")) << err;
+  EXPECT_FALSE(Has(err, "Timeout")) << err;
+}
+
 // A station says it once for all its dongles, as its own word.
 TEST(Stop, AStationSaysItStopsEveryDongle) {
   e2e::ScratchDir dir;

@@ -6,8 +6,11 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
+#include <optional>
 
 #include "GuiFixture.h"
+#include "link/Transport.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/StopRequest.h"
 #include "state/ProjectState.h"
@@ -178,6 +181,51 @@ TEST_P(EscapeDuringFlash, StopsTheFlashBeforeItsNextRequest) {
   EXPECT_FALSE(stopped.match(LogLines().last()).hasMatch()) << LogLines().last().toStdString();
   EXPECT_TRUE(LogLines().last().contains(QStringLiteral(", verified, ")));
 }
+
+// Escape while Start waits for a dongle that went silent: the wait for an answer is
+// a safe point, so Start ends at once, says it was stopped, and the window stays
+// open; the Escape is never left over to close the window once Start is done.
+class EscapeDuringStart : public WindowAnswers, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(EscapeDuringStart, StopsTheWaitForTheDongleAndKeepsTheWindow) {
+  const uint8_t variant = GetParam();
+  ConnectSimulator(variant, "silence@2");
+  MainWindow& window = OpenWindow(variant);
+  bool pressed = false;
+  std::optional<uint32_t> firstPumpMs;
+  uint32_t pressedAtMs = 0;
+  SetMessagePump([&] {
+    if (!firstPumpMs) firstPumpMs = ActiveClock().TickMs();
+    // Well into the wait for the answer that never comes.
+    if (!pressed && ActiveClock().TickMs() - *firstPumpMs > 1500) {
+      pressed = true;
+      pressedAtMs = ActiveClock().TickMs();
+      QTest::keyClick(&window, Qt::Key_Escape);
+    }
+    window.PumpMessages();
+  });
+  QTest::mouseClick(window.Control(kIdStart), Qt::LeftButton);
+  const uint32_t stoppedAfterMs = ActiveClock().TickMs() - pressedAtMs;
+  SetMessagePump({});
+  QApplication::processEvents();
+
+  ASSERT_TRUE(pressed) << LogLines().join(QChar('\n')).toStdString();
+  EXPECT_LT(stoppedAfterMs, AnswerTimeoutMs() / 2);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_FALSE(StopRequested());
+  EXPECT_EQ(projectState.connected, 0u);
+  EXPECT_TRUE(LogLines().contains(
+      QStringLiteral("   Stop requested: the command ends before its next request to the dongle")))
+      << LogLines().join(QChar('\n')).toStdString();
+  EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral("   stopped by the user during connect")))
+      << LogLines().last().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, EscapeDuringStart, ::testing::Values(kI2cVariant, kLinVariant),
+                         [](const auto& info) {
+                           return std::string(info.param == kLinVariant ? "Velkan" : "Dormex");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Variants, EscapeDuringFlash, ::testing::Values(kI2cVariant, kLinVariant),
                          [](const auto& info) {
