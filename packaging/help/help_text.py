@@ -13,6 +13,9 @@ import subprocess
 from dataclasses import dataclass, field
 
 
+WORD = r"[\w-]+"
+
+
 @dataclass
 class Entry:
     names: list  # "-q", "--quiet"; a positional's or command's name alone
@@ -39,16 +42,24 @@ class Entry:
         alternatives = re.search(r"(?<![\w.-])([\w.-]+(?:\|[\w.-]+)+)", self.value)
         if alternatives:
             return alternatives.group(1).split("|")
-        # A value "KIND@N" whose text lists "kinds: a, b, c": each kind begins a value,
-        # and the number after its "@" is the user's to type.
-        kinds = re.search(r"\bkinds: ([\w-]+(?:, [\w-]+)*)", self.text)
-        if re.fullmatch(r"KIND@N", self.value) and kinds:
-            return [kind + "@" for kind in kinds.group(1).split(", ")]
+        # A value named by one word ("KIND") whose text lists what it may be after that
+        # word ("dongle kind: i2c, lin or faulty"). In "KIND@N" each kind only begins
+        # the value: the number after its "@" is the user's to type.
+        named = re.fullmatch(r"([A-Z]+)(@N)?", self.value)
+        listed = named and re.search(r"\b" + named.group(1).lower() + r"s?: (" + WORD
+                                     + r"(?:(?:,? or |, )" + WORD + r")*)", self.text)
+        if listed:
+            return [word + ("@" if named.group(2) else "")
+                    for word in re.split(r",? or |, ", listed.group(1))]
         return []
 
     def choices_go_on(self):
         """The chosen word is only the beginning of the value: no blank after it."""
         return any(choice.endswith("@") for choice in self.choices())
+
+    def takes_command(self):
+        """A positional that names one of the program's commands ("help COMMAND")."""
+        return self.names == ["COMMAND"]
 
     def takes_file(self):
         return bool(re.search(r"\bFILE\b", self.value)) or self.names == ["FILE"]

@@ -48,6 +48,13 @@ def shell_output(command, faults, what, cwd=None):
     return result.stdout.split()
 
 
+def bash_words(typed):
+    """TYPED cut into words as bash cuts a line for completion: at blanks, and around a
+    "=" ("--variant=lin" is "--variant", "=", "lin")."""
+    return [word for part in typed.split(" ") for word in re.split(r"(=)", part) if word] + (
+        [""] if typed.endswith(" ") else [])
+
+
 def bash_completes(completion, name, words):
     """What bash offers for the last of WORDS, as a user pressing Tab would get."""
     script = (f'source "{completion}"; COMP_WORDS=({" ".join(words)}); '
@@ -55,56 +62,117 @@ def bash_completes(completion, name, words):
     return ["bash", "--norc", "-c", script]
 
 
+# Types a line and Tab into an interactive zsh, then a key that shows the line as it
+# is after the completion ("LINE<...>"): zsh puts a single match into the line, and
+# the key's answer comes after everything Tab drew.
 ZSH_PROBE = r"""
 zmodload zsh/zpty
 zpty z zsh -f -i
-zpty -w z "fpath=($1 \$fpath); autoload -U compinit; compinit -u -D; PS1='RE''ADY> '"
-zpty -r z line '*READY> '
-zpty -w -n z "$2"$'\t'
-sleep 2
-out=""
-while zpty -r -t z chunk; do out+=$chunk; done
+zpty -w z "fpath=($1 \$fpath); autoload -U compinit; compinit -u -C -d $1/.zcompdump; PS1='RE''ADY> '"
+zpty -w z "show-line() { zle -M \"LI\"\"NE<\$BUFFER>\" }; zle -N show-line; bindkey '^X^L' show-line"
+zpty -r z line '*READY> *READY> '
+zpty -w -n z "$2"$'\t\C-x\C-l'
+zpty -r z out '*LINE<*>*'
 print -r -- "$out"
 zpty -d z
 """
 
 
 def zsh_offers(completion, name, typed, cwd):
-    """What zsh shows on Tab after TYPED, run as an interactive shell in a pty."""
+    """What zsh shows on Tab after TYPED, run as an interactive shell in a pty, and the
+    line after it."""
     functions = os.path.join(cwd, ".zsh-functions")
     os.makedirs(functions, exist_ok=True)
     shutil.copy(completion, os.path.join(functions, "_" + name))
-    result = subprocess.run(["zsh", "-f", "-c", ZSH_PROBE, "probe", functions, typed],
+    try:
+        shown = subprocess.run(["zsh", "-f", "-c", ZSH_PROBE, "probe", functions, typed],
+                               capture_output=True, text=True, check=False, timeout=30,
+                               cwd=cwd).stdout
+    except subprocess.TimeoutExpired as stuck:
+        # The line never came: zsh waits for an answer, or Tab failed.
+        shown = stuck.stdout or b""
+        shown = (shown.decode(errors="replace") if isinstance(shown, bytes) else shown)
+        shown += " (no line after Tab)"
+    return re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|[\x00-\x08]", " ", shown)
+
+
+# What Tab offers where a user types: (the words typed, a word that must be offered,
+# a word that must not be, or None). {name} is the program.
+COMMAND_CASES = [
+    # After the command: its files, and the words its options take.
+    ("{name} flash fi", "firmware.hex", None),
+    ("{name} flash --variant ", "lin", "flash"),
+    ("{name} flash --sim-fault sil", "silence@", None),
+    ("{name} flash --sim-dongle ", "garbage", "firmware.hex"),
+    ("{name} connect --sim-dongle f", "faulty", None),
+    # Before the command: every command's options, and their words.
+    ("{name} --var", "--variant", None),
+    ("{name} --variant ", "lin", "flash"),
+    ("{name} --sim-dongle ", "faulty", "flash"),
+    ("{name} --sim-fault sil", "silence@", None),
+    # The command is found past the options before it and their values, even one that
+    # begins with "-" or is joined by "=".
+    ("{name} --variant lin ", "flash", "i2c"),
+    ("{name} --variant lin flash --ch", "--checksum", None),
+    ("{name} --variant=lin flash --ch", "--checksum", None),
+    ("{name} --variant=l", "lin", None),
+    ("{name} flash --sim-dongle=", "garbage", "flash"),
+    ("{name} --timeout -1 -q flash --no-v", "--no-verify", None),
+    ("{name} --sim-dongle lin --simulate connect --sim-c", "--sim-cpu", None),
+    ("{name} --variant lin flash --variant ", "i2c", "flash"),
+    # help's topic is a command.
+    ("{name} help ", "flash", "firmware.hex"),
+    ("{name} help ver", "verify", None),
+]
+WINDOW_CASES = [
+    ("{name} --sim-dongle ", "garbage", "firmware.hex"),
+    ("{name} --sim-dongle f", "faulty", None),
+    ("{name} --sim-fault sil", "silence@", None),
+]
+
+
+def offered(shell, docs, name, typed, faults, cwd):
+    """What SHELL offers on Tab after TYPED: the words for bash and fish; for zsh the
+    text it shows, the line typed included (what it inserts is drawn after it)."""
+    completion = os.path.join(docs, shell, name)
+    if shell == "bash":
+        return shell_output(bash_completes(completion, name, bash_words(typed)), faults,
+                            f"bash on {typed!r}", cwd)
+    if shell == "zsh":
+        return zsh_offers(completion, name, typed, cwd)
+    listed = subprocess.run(["fish", "--no-config", "-c",
+                             f"source {completion}; complete -C '{typed}'"],
                             capture_output=True, text=True, check=False, timeout=60, cwd=cwd)
-    return re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|[\x00-\x08]", " ", result.stdout)
+    if listed.returncode != 0 or listed.stderr.strip():
+        faults.append(f"fish on {typed!r}: status {listed.returncode}: {listed.stderr.strip()}")
+    # fish offers "--variant=lin" for "--variant=l": the option's word is after the "=".
+    return [re.sub(r"^-[^=\s]*=", "", line.split("\t")[0]) for line in listed.stdout.splitlines()]
+
+
+def offers_besides_typed(shown, word, typed):
+    """Whether WORD is offered, other than as a word of the line typed (which zsh
+    shows)."""
+    if isinstance(shown, list):
+        return word in shown
+    rest = shown.replace(typed.rstrip(), " ")
+    return re.search(r"(?<![\w@.-])" + re.escape(word) + r"(?![\w@.-])", rest) is not None
 
 
 def tab_probes(docs, name, commands, faults):
-    """Tab after a command offers the firmware file; option values complete."""
-    if "flash" not in commands:
-        return
+    """Tab completes commands, options, their words and files, in every shell there is."""
+    cases = COMMAND_CASES if "flash" in commands else [] if commands else WINDOW_CASES
+    shells = ["bash"] + [shell for shell in ("fish", "zsh") if shutil.which(shell)]
     with tempfile.TemporaryDirectory() as cwd:
         open(os.path.join(cwd, "firmware.hex"), "w").close()
-        probes = [(f"{name} flash fi", "firmware.hex"),
-                  (f"{name} flash --variant ", "lin"),
-                  (f"{name} flash --sim-fault sil", "silence@")]
-        for typed, wanted in probes:
-            words = typed.split(" ")
-            offered = shell_output(bash_completes(os.path.join(docs, "bash", name), name, words),
-                                   faults, f"bash on {typed!r}", cwd)
-            if wanted not in offered:
-                faults.append(f"bash offers {offered} for {typed!r}, not {wanted}")
-            if shutil.which("fish"):
-                fish = os.path.join(docs, "fish", name)
-                offered = shell_output(["fish", "--no-config", "-c",
-                                        f"source {fish}; complete -C '{typed}'"],
-                                       faults, f"fish on {typed!r}", cwd)
-                if wanted not in offered:
-                    faults.append(f"fish offers {offered} for {typed!r}, not {wanted}")
-            if shutil.which("zsh"):
-                shown = zsh_offers(os.path.join(docs, "zsh", name), name, typed, cwd)
+        for typed, wanted, unwanted in cases:
+            typed = typed.format(name=name)
+            for shell in shells:
+                shown = offered(shell, docs, name, typed, faults, cwd)
+                # zsh inserts the only match into the line: a part of its text.
                 if wanted not in shown:
-                    faults.append(f"zsh shows {shown.strip()!r} for {typed!r}, not {wanted}")
+                    faults.append(f"{shell} offers {shown!r} for {typed!r}, not {wanted}")
+                if unwanted and offers_besides_typed(shown, unwanted, typed):
+                    faults.append(f"{shell} offers {unwanted} for {typed!r}: {shown!r}")
 
 
 def window_offers_one_dongle(program, name, top, page, faults):
