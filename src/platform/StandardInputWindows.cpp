@@ -1,7 +1,8 @@
-// Standard input as a firmware source on Windows: a console told by _isatty, the
-// bytes read in binary mode, so a 0x1A or a CR LF reaches the reader as it is.
+// Standard input as a firmware source on Windows: a console told by its console
+// mode, the bytes read in binary mode, so a 0x1A or a CR LF reaches the reader as it is.
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstring>
@@ -16,7 +17,13 @@ constexpr int kStandardInput = 0;
 
 }  // namespace
 
-bool StandardInputIsTerminal() { return _isatty(kStandardInput) != 0; }
+// Only a console takes typing. _isatty counts every character device, the NUL
+// device too, and `tolvik flash - < NUL` would then be refused as typed text.
+bool StandardInputIsTerminal() {
+  const HANDLE in = reinterpret_cast<HANDLE>(_get_osfhandle(kStandardInput));
+  DWORD mode = 0;
+  return in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &mode) != 0;
+}
 
 StandardInputRead ReadStandardInput(size_t maxBytes, std::string& bytes, std::string& error) {
   _setmode(kStandardInput, _O_BINARY);
