@@ -3,8 +3,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #else
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,17 +19,29 @@ namespace tolvik::fuzz {
 MemoryFile::MemoryFile()
     : path_((std::filesystem::temp_directory_path() /
              ("tolvik-fuzz-" + std::to_string(GetCurrentProcessId()) + ".bin"))
-                .string()) {}
-
-MemoryFile::~MemoryFile() {
-  std::error_code ignored;
-  std::filesystem::remove(path_, ignored);
+                .string()) {
+  // The readers open the file by its path while this handle stays open: they share
+  // reading, writing and deleting.
+  handle_ = CreateFileW(std::filesystem::path(path_).c_str(), GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                        nullptr);
+  FUZZ_CHECK(handle_ != INVALID_HANDLE_VALUE);
 }
 
+MemoryFile::~MemoryFile() { CloseHandle(handle_); }
+
 const std::string& MemoryFile::Hold(const uint8_t* data, size_t size) {
-  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  FUZZ_CHECK(out.good());
+  LARGE_INTEGER start{};
+  FUZZ_CHECK(SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN));
+  size_t done = 0;
+  while (done < size) {
+    DWORD written = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 20));
+    FUZZ_CHECK(WriteFile(handle_, data + done, asked, &written, nullptr) && written > 0);
+    done += written;
+  }
+  FUZZ_CHECK(SetEndOfFile(handle_));
   return path_;
 }
 
