@@ -132,7 +132,8 @@ TEST_F(DongleTextTest, TextInTwoTransfersIsStoredInOrder) {
   EXPECT_EQ(text, revision);
   EXPECT_EQ(device.Writes(), (std::vector<Bytes>{{0x03, 0x02}}));
   EXPECT_EQ(device.Count(Call::kRead), 2u);
-  EXPECT_EQ(pumps, 0);
+  // The window's messages were pumped while the second part was awaited.
+  EXPECT_GT(pumps, 0);
 }
 
 TEST_F(DongleTextTest, FailuresLeaveThePatternWhereNothingArrived) {

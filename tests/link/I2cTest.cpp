@@ -47,7 +47,8 @@ TEST_F(IdentifyI2cTest, IdentityInTwoTransfersWithItsLastTwoCharactersBlanked) {
   EXPECT_EQ(projectState.usbSpeedText, "100 KBaud");
   EXPECT_EQ(device.Writes(), std::vector<Bytes>{{0x08}});
   EXPECT_EQ(device.Count(Call::kRead), 2u);
-  EXPECT_EQ(pumps, 0);
+  // The window's messages were pumped while the second part was awaited.
+  EXPECT_GT(pumps, 0);
 }
 
 TEST_F(IdentifyI2cTest, TheReaderPausesBeforeEachPollingPass) {

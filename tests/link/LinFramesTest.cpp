@@ -65,7 +65,8 @@ TEST_F(LinTest, StatusFrameInTwoTransfersIsAssembledInOrder) {
   EXPECT_EQ(Bytes(status, status + 9), frame);
   EXPECT_EQ(device.Writes(), (std::vector<Bytes>{{0x06, 0x73}}));
   EXPECT_EQ(projectState.cpuLetter, '2');
-  EXPECT_EQ(pumps, 0);
+  // The window's messages were pumped while the second part was awaited.
+  EXPECT_GT(pumps, 0);
 }
 
 TEST_F(LinTest, ShortChunkIsDroppedAndPollingGoesOn) {
