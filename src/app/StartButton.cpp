@@ -3,6 +3,7 @@
 #include "app/DownloaderDialog.h"
 #include "link/DongleDetection.h"
 #include "platform/MessageBox.h"
+#include "platform/StopRequest.h"
 #include "state/ProjectState.h"
 #include "state/WindowOps.h"
 
@@ -38,7 +39,11 @@ int DownloaderDialog::OnStart() {
   }
 
   if (!ConnectDongle()) {
-    ScrollLogTo(view_, AppendLogLine(view_, "   Error in Communication: " + s.linkStatusText));
+    // A Start the user stopped met no error of the dongle: the stop's own line
+    // says what happened.
+    if (!StopRefusedRequest()) {
+      ScrollLogTo(view_, AppendLogLine(view_, "   Error in Communication: " + s.linkStatusText));
+    }
     s.connected = 0;
     // Nothing is connected, so there is nothing to flash or run yet.
     SetIdleButtons(view_);

@@ -220,6 +220,8 @@ TEST_P(EscapeDuringStart, StopsTheWaitForTheDongleAndKeepsTheWindow) {
       << LogLines().join(QChar('\n')).toStdString();
   EXPECT_TRUE(LogLines().last().startsWith(QStringLiteral("   stopped by the user during connect")))
       << LogLines().last().toStdString();
+  // No error of the dongle is claimed for the wait the user ended.
+  EXPECT_FALSE(LogLines().join(QChar('\n')).contains(QStringLiteral("Error in Communication")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, EscapeDuringStart, ::testing::Values(kI2cVariant, kLinVariant),
