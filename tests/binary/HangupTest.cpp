@@ -33,8 +33,13 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 TEST_P(Hangup, TwoSighupsLeaveTheRecordAndTheFlashFile) {
   e2e::ScratchDir dir;
-  std::vector<std::string> args = {"flash",         "--simulate",      "--sim-realtime",    "--log",
-                                   dir / "b.jsonl", "--sim-flash-out", dir / "{serial}.bin"};
+  // The sixth request (the second page erase) is never answered: the stop waits for
+  // it the whole time limit of 2 s, which leaves room for the second hangup however
+  // busy the machine is.
+  std::vector<std::string> args = {"flash",         "--simulate",      "--sim-realtime",
+                                   "--sim-fault",   "silence@6",       "--timeout",
+                                   "2",             "--log",           dir / "b.jsonl",
+                                   "--sim-flash-out", dir / "{serial}.bin"};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   // The second comes once the first has been taken (its notice is on the screen)
   // and while the stop still waits for the answer to the request under way, which
