@@ -11,7 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/VisibleText.h"
-#include "qt/CommandEnding.h"
+#include "report/CommandEnding.h"
 #include "qt/MainWindow.h"
 #include "qt/Text.h"
 #include "session/FailureReason.h"

@@ -1,4 +1,4 @@
-#include "qt/CommandEnding.h"
+#include "report/CommandEnding.h"
 
 #include "report/FlashReport.h"
 #include "report/TerminalReport.h"
