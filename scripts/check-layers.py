@@ -17,7 +17,7 @@ LAYERS = [
     ["app", "report"],
     ["session", "plan"],
     ["station"],
-    ["cli", "qt"],
+    ["cli", "qt", "win32"],
 ]
 
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
