@@ -10,3 +10,6 @@ wineserver -p
 trap 'wineserver -k' EXIT
 trap 'exit 130' INT TERM
 wine wineboot >/dev/null 2>&1
+# The dialogs of dormex.exe and velkan.exe are created and driven in the tests'
+# own processes: Wine's display-less driver gives them windows without a screen.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1

@@ -1,0 +1,35 @@
+// Start, Flash and Run clicked in the real dialog against the simulator: the log
+// the list box holds is, line for line, what the Linux window shows for the same
+// run (one table for both), and the flash holds the file.
+#include "Win32Fixture.h"
+#include "support/WindowRuns.h"
+
+namespace tolvik::win32_testing {
+namespace {
+
+class WindowRun : public Win32WindowTest,
+                  public ::testing::WithParamInterface<testing::WindowRun> {};
+
+TEST_P(WindowRun, LogsWhatTheLinuxWindowLogs) {
+  const testing::WindowRun& run = GetParam();
+  const std::string file = ExampleFile(run.variant);
+  ConnectSimulator(run.variant);
+  WriteSettings(file, run.variant);
+  MainDialog& window = OpenWindow(run.variant);
+  Click(kIdStart);
+  Click(kIdFlash);
+  Click(kIdRun);
+  EXPECT_EQ(testing::RunLogDifference(run, LogLines(), file), "");
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front().text;
+  EXPECT_EQ(Simulator().RunCount(), 1u);
+  // A new download begins with Start; the focus went there, never to Exit.
+  EXPECT_TRUE(IsEnabled(kIdStart));
+  EXPECT_FALSE(IsEnabled(kIdFlash));
+  EXPECT_NE(GetFocus(), window.Control(kIdExit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, WindowRun, ::testing::ValuesIn(testing::kWindowRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvik::win32_testing
