@@ -63,9 +63,10 @@ if [ -n "$fuzz" ]; then
 fi
 # The Windows build: the compiler, libgcrypt built for it, Wine to run its tests,
 # GoogleTest as sources to build with that compiler; CLI11 and nlohmann-json are
-# header-only (the Linux ones).
+# header-only (the Linux ones); NSIS for the installer, Xvfb for the dialogs'
+# pictures under Wine.
 WINDOWS_PACKAGES="cmake ninja-build ccache pkg-config python3 binutils binutils-arm-none-eabi \
-g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev wine wine64 googletest libcli11-dev \
+g++-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev wine wine64 googletest libcli11-dev nsis xvfb \
 nlohmann-json3-dev"
 [ -z "$windows" ] || PACKAGES="$WINDOWS_PACKAGES"
 if [ -n "$list_packages" ]; then
