@@ -19,6 +19,7 @@
 #include "state/ProjectState.h"
 #include "win32/MainDialog.h"
 #include "win32/ParentConsole.h"
+#include "win32/ScreenshotTour.h"
 #include "win32/ShellHelpLauncher.h"
 
 namespace tolvik {
@@ -101,7 +102,7 @@ int RunWin32DesktopProgram(int argc, char** argv, uint8_t variant) {
     if (options.UsesSimulator()) window.MarkSimulator();
     window.Show();
     if (!session) window.ShowMessageBox(error);
-    status = window.RunMessageLoop();
+    status = ScreenshotTourAsked() ? RunScreenshotTour(window, program) : window.RunMessageLoop();
   }
 
   // The simulator's flash file and modeled time, when the options ask for them.
