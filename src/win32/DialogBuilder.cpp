@@ -54,7 +54,9 @@ ItemClass ClassOf(ControlKind kind) {
     case ControlKind::kDefaultPushButton:
       return {kButtonAtom, nullptr, BS_DEFPUSHBUTTON | WS_TABSTOP};
     case ControlKind::kLabel:
-      return {kStaticAtom, nullptr, SS_LEFT};
+      // A label whose words need a little more room than the template gives runs on
+      // to its edge rather than losing its last word to a line out of sight.
+      return {kStaticAtom, nullptr, SS_LEFTNOWORDWRAP};
     case ControlKind::kGroupBox:
       return {kButtonAtom, nullptr, BS_GROUPBOX};
     case ControlKind::kEdit:
@@ -82,7 +84,9 @@ ItemClass ClassOf(ControlKind kind) {
 }
 
 DWORD FrameStyle(DialogFrame frame) {
-  const DWORD common = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SHELLFONT | WS_CLIPCHILDREN;
+  // No WS_CLIPCHILDREN: a group box paints only its frame and caption, and relies
+  // on the dialog to paint what lies inside it.
+  const DWORD common = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SHELLFONT;
   return frame == DialogFrame::kResizable ? common | WS_THICKFRAME | WS_MINIMIZEBOX
                                           : common | DS_MODALFRAME;
 }

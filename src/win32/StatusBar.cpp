@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "state/DialogView.h"
@@ -11,7 +12,8 @@ namespace {
 
 // The widths at 96 DPI, as the Linux window has them.
 constexpr int kPaneWidthsPx[kStatusPaneCount - 1] = {80, 60, 50, 115, 80, 100};
-constexpr int kSimulatorPaneWidthPx = 70;
+// Room beside the "Simulator" pane's text for its frame.
+constexpr int kPaneTextMarginPx = 12;
 constexpr int kDefaultDpi = 96;
 constexpr WPARAM kSimpleModePart = 255;
 constexpr const wchar_t* kSimulatorText = L"Simulator";
@@ -23,6 +25,18 @@ int WindowDpi(HWND window) {
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
   const UINT dpi = dpiForWindow != nullptr ? dpiForWindow(window) : 0;
   return dpi != 0 ? static_cast<int>(dpi) : kDefaultDpi;
+}
+
+int TextWidth(HWND window, const wchar_t* text) {
+  HDC context = GetDC(window);
+  if (context == nullptr) return 0;
+  const HGDIOBJ previous =
+      SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(context, text, static_cast<int>(wcslen(text)), &extent);
+  SelectObject(context, previous);
+  ReleaseDC(window, context);
+  return extent.cx;
 }
 
 }  // namespace
@@ -81,7 +95,9 @@ void StatusBar::Place() {
     rightEdges.push_back(edge);
   }
   if (simulatorPane_) {
-    rightEdges.push_back(client.right - MulDiv(kSimulatorPaneWidthPx, dpi, kDefaultDpi));
+    // As wide as its word in the bar's font, so the CPU pane beside it keeps room.
+    rightEdges.push_back(client.right - TextWidth(bar_, kSimulatorText) -
+                         MulDiv(kPaneTextMarginPx, dpi, kDefaultDpi));
   }
   rightEdges.push_back(-1);  // the last part reaches the right edge
   SendMessageW(bar_, SB_SETPARTS, rightEdges.size(), reinterpret_cast<LPARAM>(rightEdges.data()));

@@ -37,7 +37,8 @@ std::string Win32WindowTest::SettingsPath(uint8_t variant) {
   return SettingsPathFor(ProgramDirectory(), variant);
 }
 
-void Win32WindowTest::WriteSettings(const std::string& hexFilePath, uint8_t variant) {
+void Win32WindowTest::WriteSettings(const std::string& hexFilePath, uint8_t variant,
+                                    bool massErase) {
   ResetProjectState(projectState);
   WriteStartupDefaults(projectState, variant);
   projectState.settingsPath = SettingsPath(variant);
@@ -46,13 +47,15 @@ void Win32WindowTest::WriteSettings(const std::string& hexFilePath, uint8_t vari
   projectState.commPort = 1;
   projectState.programEnabled = 1;
   projectState.verifyEnabled = 1;
+  projectState.massEraseEnabled = massErase ? 1 : 0;
   ASSERT_EQ(SaveSettings(), 1);
   ResetProjectState(projectState);
 }
 
-void Win32WindowTest::ConnectSimulator(uint8_t variant) {
+void Win32WindowTest::ConnectSimulator(uint8_t variant, bool realTime) {
   DongleOptions options;
   options.simulate = true;
+  options.simRealtime = realTime;
   options.variant = variant == kLinVariant ? "lin" : "i2c";
   std::string error;
   int status = 0;

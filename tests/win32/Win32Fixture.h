@@ -29,12 +29,13 @@ class Win32WindowTest : public ::testing::Test {
   void TearDown() override;
 
   // A settings file for the next window of `variant` to load: configured, the
-  // file named, USB, program and verify on.
-  void WriteSettings(const std::string& hexFilePath, uint8_t variant);
+  // file named, USB, program and verify on, mass erase when asked.
+  void WriteSettings(const std::string& hexFilePath, uint8_t variant, bool massErase = false);
   static std::string SettingsPath(uint8_t variant);
 
-  // The simulator of the variant's dongle and target, on a virtual clock.
-  void ConnectSimulator(uint8_t variant);
+  // The simulator of the variant's dongle and target, on a virtual clock, or taking
+  // the time a real dongle and target take.
+  void ConnectSimulator(uint8_t variant, bool realTime = false);
   SimulatedDongle& Simulator() { return *session_->Simulator(); }
 
   // Opens and shows the main window; its start-up sequence has run.
