@@ -75,7 +75,7 @@ int Win32ConfigWindow::RunModal(ConfigDialog& dialog) {
   ended_ = false;
   HWND first = GetNextDlgTabItem(dialog_, nullptr, FALSE);
   if (first != nullptr) SendMessageW(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
-  RunModalLoop(dialog_, ended_);
+  RunModalLoop(dialog_, ended_, [this] { logic_->OnHelp(); });
   logic_ = nullptr;
   return result_;
 }

@@ -235,7 +235,7 @@ int MainDialog::RunMessageLoop() {
   BOOL got = 0;
   while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
     if (got == -1) return 1;
-    if (TakeStopKey(message)) continue;
+    if (TakeWindowKey(message)) continue;
     if (!IsDialogMessageW(dialog_, &message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
@@ -244,9 +244,14 @@ int MainDialog::RunMessageLoop() {
   return static_cast<int>(message.wParam);
 }
 
-bool MainDialog::TakeStopKey(const MSG& message) {
-  if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE || !logic_.Busy()) return false;
+bool MainDialog::TakeWindowKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN) return false;
   if (message.hwnd != dialog_ && !IsChild(dialog_, message.hwnd)) return false;
+  if (message.wParam == VK_F1) {
+    logic_.OnHelp();
+    return true;
+  }
+  if (message.wParam != VK_ESCAPE || !logic_.Busy()) return false;
   if (logic_.OnStop()) statusBar_.ShowMessage(kStopPendingText);
   return true;
 }
@@ -259,7 +264,7 @@ void MainDialog::PumpMessages() {
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
-    if (TakeStopKey(message)) continue;
+    if (TakeWindowKey(message)) continue;
     if (!IsDialogMessageW(dialog_, &message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);

@@ -61,8 +61,10 @@ class MainDialog final : public DialogView {
 
   // The program's message loop until the window closes; returns WM_QUIT's code.
   int RunMessageLoop();
-  // Escape while a command runs stops it; true when `message` was that key.
-  bool TakeStopKey(const MSG& message);
+  // The keys the window answers before the dialog manager sees them: Escape while a
+  // command runs stops it (idle, it closes the window as Exit does), and F1 opens
+  // the help page. True when `message` was one of them and has been handled.
+  bool TakeWindowKey(const MSG& message);
 
   // The Configure button, the About item, the log's menu and its items (the
   // context menu also lists the recent files).

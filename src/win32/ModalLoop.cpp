@@ -2,7 +2,7 @@
 
 namespace tolvik {
 
-void RunModalLoop(HWND dialog, const bool& ended) {
+void RunModalLoop(HWND dialog, const bool& ended, const std::function<void()>& onHelp) {
   HWND owner = GetWindow(dialog, GW_OWNER);
   const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
@@ -17,6 +17,11 @@ void RunModalLoop(HWND dialog, const bool& ended) {
       break;
     }
     if (got == -1) break;
+    const bool inDialog = message.hwnd == dialog || IsChild(dialog, message.hwnd);
+    if (onHelp && inDialog && message.message == WM_KEYDOWN && message.wParam == VK_F1) {
+      onHelp();
+      continue;
+    }
     if (!IsDialogMessageW(dialog, &message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
