@@ -43,5 +43,18 @@ TEST_F(Win32WindowTest, ACloseDuringACommandWaitsForItsEnd) {
   EXPECT_TRUE(window.Closed());
 }
 
+// The About item of the system menu waits for no command: while one runs it does
+// nothing, since its modal box would hold the command until closed.
+TEST_F(Win32WindowTest, TheAboutItemNeverHaltsACommand) {
+  ConnectSimulator(kI2cVariant);
+  WriteSettings(ExampleFile(kI2cVariant), kI2cVariant);
+  MainDialog& window = OpenWindow(kI2cVariant);
+  Click(kIdStart);
+  PostMessageW(window.Handle(), WM_SYSCOMMAND, kAboutSystemCommand, 0);
+  Click(kIdFlash);
+  const std::vector<std::string> log = LogLines();
+  EXPECT_NE(std::find(log.begin(), log.end(), "   Verify Complete."), log.end());
+}
+
 }  // namespace
 }  // namespace tolvik::win32_testing
