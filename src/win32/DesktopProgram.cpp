@@ -97,6 +97,11 @@ int RunWin32DesktopProgram(int argc, char** argv, uint8_t variant) {
   status = kExitOk;
   {
     MainDialog window(variant, SystemDialogHooks());
+    if (window.Handle() == nullptr) {
+      std::fprintf(stderr, "%s: the window cannot be created: %s\n", program,
+                   WindowsErrorText(GetLastError()).c_str());
+      return kExitFailed;
+    }
     window.SetClosedHandler([] { PostQuitMessage(kExitOk); });
     if (serialGiven) window.NameDongle(options.serial);
     if (options.UsesSimulator()) window.MarkSimulator();

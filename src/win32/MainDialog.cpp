@@ -26,6 +26,8 @@ constexpr const wchar_t* kClosePendingText = L"Closing when the running command 
 constexpr const wchar_t* kStopPendingText = L"Stopping before the next request to the dongle...";
 // Room either side of the widest line, so its last character is not cut off.
 constexpr int kLogExtentMarginPx = 8;
+// Posted to itself after a change of DPI.
+constexpr UINT kLayOutAgain = WM_APP + 1;
 
 }  // namespace
 
@@ -97,16 +99,16 @@ INT_PTR MainDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
       return TRUE;
     }
-    case WM_DPICHANGED: {
-      // The dialog manager has scaled the font; the window takes the size Windows
-      // suggests for the new DPI, and the layout follows from the template again.
-      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(dialog_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+      // The dialog manager scales the dialog's font and size itself (per-monitor
+      // awareness, version 2); once it is done the controls are placed from the
+      // template again, in the new dialog units, and the log measures its lines anew.
+      PostMessageW(dialog_, kLayOutAgain, 0, 0);
+      return FALSE;
+    case kLayOutAgain:
       OnSize();
+      MeasureLogExtentAgain();
       return TRUE;
-    }
     case WM_DROPFILES:
       OnDrop(reinterpret_cast<HDROP>(wParam));
       return TRUE;
@@ -303,6 +305,12 @@ std::vector<std::wstring> MainDialog::LogLines() const {
 void MainDialog::AddLogLine(const std::wstring& line) {
   SendMessageW(Control(kIdLog), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
   WidenLogExtent(line);
+}
+
+void MainDialog::MeasureLogExtentAgain() {
+  logExtent_ = 0;
+  SendMessageW(Control(kIdLog), LB_SETHORIZONTALEXTENT, 0, 0);
+  for (const std::wstring& line : LogLines()) WidenLogExtent(line);
 }
 
 void MainDialog::WidenLogExtent(const std::wstring& line) {

@@ -116,6 +116,7 @@ class MainDialog final : public DialogView {
   void RestorePlace();
   void ShowTitle();
   void WidenLogExtent(const std::wstring& line);
+  void MeasureLogExtentAgain();
 
   Win32Hooks hooks_;
   HWND dialog_ = nullptr;

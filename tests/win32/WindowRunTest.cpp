@@ -28,6 +28,18 @@ TEST_P(WindowRun, LogsWhatTheLinuxWindowLogs) {
   EXPECT_NE(GetFocus(), window.Control(kIdExit));
 }
 
+// A line wider than the log (a long path in the File line, say) can be scrolled to.
+TEST_F(Win32WindowTest, TheLogScrollsSidewaysAsFarAsItsWidestLine) {
+  MainDialog& window = OpenWindow(kI2cVariant);
+  HWND log = window.Control(kIdLog);
+  RECT inside{};
+  GetClientRect(log, &inside);
+  window.AppendLog("   File: " + std::string(400, 'x') + ".hex");
+  EXPECT_GT(SendMessageW(log, LB_GETHORIZONTALEXTENT, 0, 0), inside.right);
+  window.ClearLog();
+  EXPECT_EQ(SendMessageW(log, LB_GETHORIZONTALEXTENT, 0, 0), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, WindowRun, ::testing::ValuesIn(testing::kWindowRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
