@@ -5,10 +5,11 @@ namespace tolvik {
 namespace {
 
 #ifdef _WIN32
+// Said by tolvik.exe and by the window programs alike.
 constexpr const char* kLibraryName = "ftd2xx.dll";
 constexpr const char* kInstallHint =
     "Install the vendor's D2XX driver for Windows (its setup puts ftd2xx.dll in the system "
-    "directory), or put ftd2xx.dll beside tolvik.exe.";
+    "directory), or put ftd2xx.dll in the folder of this program.";
 #else
 constexpr const char* kLibraryName = "libftd2xx.so";
 constexpr const char* kInstallHint =
