@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the Windows tree and runs its tests under Wine: every test program of the
-# libraries below the programs and of tolvik (each one process running all its cases),
-# then tolvik.exe itself against the Linux tolvik. One wineserver serves the whole run,
+# libraries below the programs, of tolvik and of the dormex.exe and velkan.exe dialogs
+# (each one process running all its cases), then tolvik.exe itself against the Linux
+# tolvik, and the zip as a user takes it. One wineserver serves the whole run,
 # in a Wine prefix of the build tree; the first run makes the prefix (some seconds).
 #
 #   scripts/test-windows.sh [CTEST_ARGS...]     e.g. -R tests_image
