@@ -21,11 +21,13 @@ cp build-windows/src/win32/dormex.exe build-windows/src/win32/velkan.exe \
 
 export WINEPREFIX="$PWD/build-windows/wine-screens"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-display=":$((90 + $$ % 100))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a display number no other X server uses and says which.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY="$display"
+read -r number <"$work/display"
+export DISPLAY=":$number"
 mkdir -p "$WINEPREFIX"
 wineserver -p
 wine wineboot >/dev/null 2>&1
