@@ -1,7 +1,12 @@
 // Start, Flash and Run clicked in the real dialog against the simulator: the log
 // the list box holds is, line for line, what the Linux window shows for the same
 // run (one table for both), and the flash holds the file.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "Win32Fixture.h"
+#include "platform/WideText.h"
 #include "support/WindowRuns.h"
 
 namespace tolvik::win32_testing {
@@ -26,6 +31,19 @@ TEST_P(WindowRun, LogsWhatTheLinuxWindowLogs) {
   EXPECT_TRUE(IsEnabled(kIdStart));
   EXPECT_FALSE(IsEnabled(kIdFlash));
   EXPECT_NE(GetFocus(), window.Control(kIdExit));
+
+  // Save Log writes the lines as the Linux window does: UTF-8, one a line.
+  const std::string saved = directory_ + "\\saved-log.txt";
+  window.Hooks().chooseSaveFile = [&](HWND, const std::wstring&, const std::string&) {
+    return std::optional<std::string>(saved);
+  };
+  window.SaveLog();
+  std::ifstream savedFile(std::filesystem::path(WideFromUtf8(saved)), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(savedFile)),
+                          std::istreambuf_iterator<char>());
+  std::string expected;
+  for (const std::string& line : LogLines()) expected += line + "\n";
+  EXPECT_EQ(bytes, expected);
 }
 
 // A line wider than the log (a long path in the File line, say) can be scrolled to.
