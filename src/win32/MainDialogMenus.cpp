@@ -1,6 +1,7 @@
 // The main window's ways besides its buttons: the About item in the system menu,
 // the context menu (the log's Copy, Copy All and Save Log..., the recent files, the
 // About item), and a file dropped on the window.
+#include <windows.h>
 #include <shellapi.h>
 
 #include <cstring>
