@@ -31,9 +31,9 @@ INT_PTR CALLBACK Win32AboutWindow::DialogProc(HWND dialog, UINT message, WPARAM 
   auto* self = reinterpret_cast<Win32AboutWindow*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (self == nullptr) return FALSE;
   // OK, Enter, Escape and the close box all close it.
-  const bool closing = message == WM_CLOSE ||
-                       (message == WM_COMMAND && (LOWORD(wParam) == kIdAboutOk ||
-                                                  LOWORD(wParam) == IDCANCEL));
+  const bool closing =
+      message == WM_CLOSE ||
+      (message == WM_COMMAND && (LOWORD(wParam) == kIdAboutOk || LOWORD(wParam) == IDCANCEL));
   if (!closing) return FALSE;
   self->ended_ = true;
   return TRUE;

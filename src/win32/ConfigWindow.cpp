@@ -127,10 +127,12 @@ int Win32ConfigWindow::SelectedPortEntry() const {
   if (index == CB_ERR) return -1;
   HWND list = GetDlgItem(dialog_, kIdPortList);
   std::wstring typed(static_cast<size_t>(GetWindowTextLengthW(list)) + 1, L'\0');
-  typed.resize(static_cast<size_t>(GetWindowTextW(list, typed.data(), static_cast<int>(typed.size()))));
+  typed.resize(
+      static_cast<size_t>(GetWindowTextW(list, typed.data(), static_cast<int>(typed.size()))));
   const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
   std::wstring entry(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
-  SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(entry.data()));
+  SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(entry.data()));
   entry.resize(static_cast<size_t>(length > 0 ? length : 0));
   return typed == entry ? static_cast<int>(index) : -1;
 }
@@ -144,7 +146,8 @@ std::string Win32ConfigWindow::EditText(int id) const {
   HWND edit = GetDlgItem(dialog_, id);
   if (edit == nullptr) return "";
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
   return Utf8FromWide(text);
 }
 

@@ -1,7 +1,9 @@
 #include "win32/DesktopProgram.h"
 
-#include <windows.h>
+// clang-format off: windows.h first, whose types the other headers use.
 #include <commctrl.h>
+#include <windows.h>
+// clang-format on
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -35,8 +37,8 @@ const char* ProgramSummary(uint8_t variant) {
 
 // The dongle options of the command line, without --variant: the bus is the
 // program's own. Returns -1 to go on, else the exit status.
-int ParseOptions(const std::vector<std::string>& arguments, uint8_t variant,
-                 DongleOptions& options, bool& serialGiven) {
+int ParseOptions(const std::vector<std::string>& arguments, uint8_t variant, DongleOptions& options,
+                 bool& serialGiven) {
   const char* program = ProgramName(variant);
   CLI::App cli{ProgramSummary(variant), program};
   cli.set_version_flag("-V,--version", VersionText(), kVersionHelp);

@@ -42,8 +42,8 @@ class TemplateWriter {
 };
 
 struct ItemClass {
-  WORD atom = 0;                    // a predefined class, or 0 for a named one
-  const wchar_t* name = nullptr;    // a common control's class
+  WORD atom = 0;                  // a predefined class, or 0 for a named one
+  const wchar_t* name = nullptr;  // a common control's class
   DWORD style = 0;
 };
 

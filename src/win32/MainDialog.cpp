@@ -70,7 +70,8 @@ void MainDialog::OnInitDialog(HWND dialog) {
   statusBar_.Create(dialog);
   bigIcon_ = LoadProgramIcon(false);
   smallIcon_ = LoadProgramIcon(true);
-  if (bigIcon_ != nullptr) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+  if (bigIcon_ != nullptr)
+    SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
   if (smallIcon_ != nullptr) {
     SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   }
@@ -381,8 +382,8 @@ void MainDialog::ShowMessageBox(const std::string& text) {
   SendMessageW(log, LB_SETTOPINDEX, static_cast<WPARAM>(SendMessageW(log, LB_GETCOUNT, 0, 0)), 0);
   if (!hooks_.messageBox) return;
   std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(dialog_)) + 1, L'\0');
-  caption.resize(static_cast<size_t>(GetWindowTextW(dialog_, caption.data(),
-                                                    static_cast<int>(caption.size()))));
+  caption.resize(static_cast<size_t>(
+      GetWindowTextW(dialog_, caption.data(), static_cast<int>(caption.size()))));
   hooks_.messageBox(dialog_, caption, WideFromCp1252(text));
 }
 

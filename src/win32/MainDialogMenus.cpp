@@ -1,8 +1,10 @@
 // The main window's ways besides its buttons: the About item in the system menu,
 // the context menu (the log's Copy, Copy All and Save Log..., the recent files, the
 // About item), and a file dropped on the window.
-#include <windows.h>
+// clang-format off: windows.h first, whose types the other headers use.
 #include <shellapi.h>
+#include <windows.h>
+// clang-format on
 
 #include <cstring>
 #include <cwctype>
@@ -137,8 +139,7 @@ void MainDialog::SaveLog() {
   for (wchar_t& c : lowered) c = static_cast<wchar_t>(towlower(c));
   const std::filesystem::path folder = PathFromUtf8(projectState.hexFilePath).parent_path();
   const std::string suggested = Utf8FromPath(folder / (lowered + L"-log.txt"));
-  const std::optional<std::string> path =
-      hooks_.chooseSaveFile(dialog_, L"Save Log", suggested);
+  const std::optional<std::string> path = hooks_.chooseSaveFile(dialog_, L"Save Log", suggested);
   if (!path) return;
   // The same bytes as the Linux window saves: UTF-8, one line each.
   if (!SaveFileContents(*path, Utf8FromWide(LogText(false))) && hooks_.messageBox) {

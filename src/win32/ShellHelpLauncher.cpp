@@ -1,7 +1,9 @@
 #include "win32/ShellHelpLauncher.h"
 
-#include <windows.h>
+// clang-format off: windows.h first, whose types the other headers use.
 #include <shellapi.h>
+#include <windows.h>
+// clang-format on
 
 #include <string>
 #include <vector>

@@ -13,8 +13,7 @@ namespace tolvik {
 
 struct Win32Hooks {
   // A message box with one OK button; returns when it is acknowledged.
-  std::function<void(HWND owner, const std::wstring& caption, const std::wstring& text)>
-      messageBox;
+  std::function<void(HWND owner, const std::wstring& caption, const std::wstring& text)> messageBox;
   // A file-open dialog; the chosen file's path (UTF-8), or nothing when cancelled.
   std::function<std::optional<std::string>(HWND owner, const FileChooserRequest& request)>
       chooseOpenFile;

@@ -2,9 +2,11 @@
 // path: a file dropped on the window, a damaged one refused before anything is
 // erased, and the settings and window place read back by the next window from
 // %APPDATA%\tolvik\<program>.
-#include <windows.h>
+// clang-format off: windows.h first, whose types the other headers use.
 #include <shellapi.h>
 #include <shlobj.h>
+#include <windows.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstring>
@@ -16,8 +18,7 @@
 namespace tolvik::win32_testing {
 namespace {
 
-constexpr const char* kRefusedLine =
-    "   HEX-File refused at line 2: nothing erased or programmed.";
+constexpr const char* kRefusedLine = "   HEX-File refused at line 2: nothing erased or programmed.";
 constexpr const char* kRefusalReason = "   Reason: checksum failure";
 
 // What Explorer hands a window when files are dropped on it.
@@ -86,11 +87,10 @@ TEST_F(Win32WindowTest, SeveralFilesDroppedAtOnceChangeNothing) {
 
 TEST_F(Win32WindowTest, ADamagedFileIsRefusedAndFlashErasesNothing) {
   // The second record's checksum is wrong.
-  const std::string damaged = WriteFile(
-      "damaged.hex",
-      ":10000000000102030405060708090A0B0C0D0E0F78\r\n"
-      ":10001000101112131415161718191A1B1C1D1E1F00\r\n"
-      ":00000001FF\r\n");
+  const std::string damaged = WriteFile("damaged.hex",
+                                        ":10000000000102030405060708090A0B0C0D0E0F78\r\n"
+                                        ":10001000101112131415161718191A1B1C1D1E1F00\r\n"
+                                        ":00000001FF\r\n");
   ConnectSimulator(kI2cVariant);
   WriteSettings("", kI2cVariant);
   MainDialog& window = OpenWindow(kI2cVariant);

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/ScratchPath.h"
 #include "link/Transport.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/WideText.h"
 #include "settings/SettingsFile.h"
+#include "support/ScratchPath.h"
 
 namespace tolvik::win32_testing {
 
@@ -96,7 +96,8 @@ std::vector<std::string> Win32WindowTest::LogLines() const {
 std::string Win32WindowTest::ControlText(int id) const {
   HWND control = window_->Control(id);
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
   return Utf8FromWide(text);
 }
 

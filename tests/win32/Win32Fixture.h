@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TestEnvironment.h"
 #include "session/DongleSession.h"
 #include "state/ProjectState.h"
+#include "support/TestEnvironment.h"
 #include "win32/MainDialog.h"
 
 namespace tolvik::win32_testing {
