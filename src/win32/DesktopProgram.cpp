@@ -1,8 +1,9 @@
 #include "win32/DesktopProgram.h"
 
-// clang-format off: windows.h first, whose types the other headers use.
-#include <commctrl.h>
+// windows.h first: the other headers use its types.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
 // clang-format on
 
 #include <CLI/CLI.hpp>

@@ -1,9 +1,10 @@
 // The main window's ways besides its buttons: the About item in the system menu,
 // the context menu (the log's Copy, Copy All and Save Log..., the recent files, the
 // About item), and a file dropped on the window.
-// clang-format off: windows.h first, whose types the other headers use.
-#include <shellapi.h>
+// windows.h first: the other headers use its types.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
 // clang-format on
 
 #include <cstring>

@@ -1,8 +1,9 @@
 #include "win32/ShellHelpLauncher.h"
 
-// clang-format off: windows.h first, whose types the other headers use.
-#include <shellapi.h>
+// windows.h first: the other headers use its types.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
 // clang-format on
 
 #include <string>

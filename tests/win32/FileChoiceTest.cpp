@@ -2,10 +2,11 @@
 // path: a file dropped on the window, a damaged one refused before anything is
 // erased, and the settings and window place read back by the next window from
 // %APPDATA%\tolvik\<program>.
-// clang-format off: windows.h first, whose types the other headers use.
+// windows.h first: the other headers use its types.
+// clang-format off
+#include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
 // clang-format on
 
 #include <algorithm>
