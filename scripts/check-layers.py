@@ -22,6 +22,12 @@ LAYERS = [
 
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# The headers of Windows' windows (controls, common dialogs) and Qt: each toolkit's
+# calls stay in its own front end.
+TOOLKIT_HEADERS = {
+    re.compile(r'^\s*#\s*include\s+<(commctrl|commdlg)\.h>', re.IGNORECASE): "win32",
+    re.compile(r'^\s*#\s*include\s+<Q[A-Za-z]*>'): "qt",
+}
 
 
 def folder_of(relative):
@@ -45,6 +51,9 @@ def main():
             faults.append(f"{path}: folder not in any layer")
             continue
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            for header, owner in TOOLKIT_HEADERS.items():
+                if header.match(line) and here != owner:
+                    faults.append(f"{path}:{number}: {line.strip()} outside src/{owner}")
             match = INCLUDE.match(line)
             if not match:
                 continue
