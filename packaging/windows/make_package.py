@@ -33,8 +33,10 @@ PROGRAMS = [("tolvik.exe", "src/cli"), ("dormex.exe", "src/win32"), ("velkan.exe
 # The window programs and the line a good download of their demonstration file ends
 # its log with.
 WINDOW_PROGRAMS = [("dormex", "   Verify Complete."), ("velkan", "   Writing Checksum ok")]
-# How long an uninstaller, which runs as a copy of itself, may take to finish.
+# How long an uninstaller, which runs as a copy of itself, may take to finish, and a
+# window program its whole download into the simulator (some seconds).
 UNINSTALL_WAIT_S = 60
+WINDOW_PROGRAM_S = 90
 # The licence texts, from the Debian packages the build takes them from.
 LICENCES = [
     ("gcc-runtime.txt", "/usr/share/doc/gcc-mingw-w64-base/copyright"),
@@ -63,8 +65,8 @@ under their own licences:
 """
 
 
-def run(command, **kwargs):
-    return subprocess.run(command, capture_output=True, timeout=300, **kwargs)
+def run(command, timeout=300, **kwargs):
+    return subprocess.run(command, capture_output=True, timeout=timeout, **kwargs)
 
 
 def package_version(name):
@@ -146,8 +148,12 @@ def try_window_programs(folder, wine, env):
                         TOLVIK_SCREENSHOT_HEX=windows_path(
                             os.path.join(folder, "examples", program + "-demo.hex")),
                         APPDATA=windows_path(pictures))
-            done = run([wine, os.path.join(folder, program + ".exe"), "--simulate"],
-                       cwd=folder, env=tour)
+            try:
+                done = run([wine, os.path.join(folder, program + ".exe"), "--simulate"],
+                           timeout=WINDOW_PROGRAM_S, cwd=folder, env=tour)
+            except subprocess.TimeoutExpired:
+                failures.append(f"{program} --simulate did not end within {WINDOW_PROGRAM_S} s")
+                continue
             said = f"{program} --simulate (its own Browse, Start, Flash, Run): exit {done.returncode}"
             print(said)
             log_path = os.path.join(pictures, program + "-log.txt")

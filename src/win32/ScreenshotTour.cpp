@@ -59,6 +59,27 @@ void Settle(HWND window) {
 
 void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
+// The modal dialog this thread shows over `owner`. Found among the thread's windows,
+// not as the active one: another program may hold the foreground meanwhile.
+struct DialogSearch {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK FindShownDialog(HWND window, LPARAM search) {
+  auto* wanted = reinterpret_cast<DialogSearch*>(search);
+  if (window == wanted->owner || !IsWindowVisible(window)) return TRUE;
+  if (GetWindow(window, GW_OWNER) != wanted->owner) return TRUE;
+  wanted->found = window;
+  return FALSE;
+}
+
+HWND ShownDialogOver(HWND owner) {
+  DialogSearch search{owner, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 class ScreenshotTour {
  public:
   ScreenshotTour(MainDialog& window, std::string program, std::string directory,
@@ -93,10 +114,8 @@ class ScreenshotTour {
 
  private:
   void PictureConfiguration() {
-    HWND config = GetActiveWindow();
-    if (config == nullptr || config == window_.Handle()) {
-      return Fail("the Configuration dialog did not open");
-    }
+    HWND config = ShownDialogOver(window_.Handle());
+    if (config == nullptr) return Fail("the Configuration dialog did not open");
     if (projectState.linVariant == kLinVariant) {
       Click(config, kIdCrcCalculatedButton);
     } else {
@@ -107,8 +126,8 @@ class ScreenshotTour {
   }
 
   void PictureAbout() {
-    HWND about = GetActiveWindow();
-    if (about == nullptr || about == window_.Handle()) return Fail("the About box did not open");
+    HWND about = ShownDialogOver(window_.Handle());
+    if (about == nullptr) return Fail("the About box did not open");
     Picture(about, "about");
     Click(about, kIdDialogOk);
   }
