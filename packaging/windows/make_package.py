@@ -246,6 +246,7 @@ def try_installer(setup, staged_files, wine):
     if done.returncode != 0:
         return [f"the installer failed: exit {done.returncode}"]
     expected = sorted(staged_files + ["uninstall.exe"])
+    print(f"installed under C:\\Program Files\\tolvik: {len(installed_files(target))} files")
     if installed_files(target) != expected:
         failures.append("installed files differ from the package's: " +
                         ", ".join(sorted(set(installed_files(target)) ^ set(expected))))
@@ -266,7 +267,8 @@ def try_installer(setup, staged_files, wine):
     deadline = time.monotonic() + UNINSTALL_WAIT_S
     while os.path.exists(target) and time.monotonic() < deadline:
         time.sleep(0.5)
-    print(f"uninstall.exe /S: exit {done.returncode}")
+    print(f"uninstall.exe /S: exit {done.returncode}, "
+          f"{'the folder is gone' if not os.path.exists(target) else 'files are left'}")
     if os.path.exists(target):
         failures.append("left after uninstalling: " + ", ".join(installed_files(target)))
     for entry in ("DORMEX.lnk", "VELKAN.lnk"):
