@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/ProgramDirectory.h"
 #include "platform/RegularFile.h"
 #include "platform/SaveFile.h"
 #include "state/ProjectState.h"
@@ -32,7 +33,9 @@ std::optional<WindowMemory::Geometry> ParseGeometry(const std::string& text) {
 }  // namespace
 
 std::string WindowMemoryPathFor(const std::string& settingsPath, uint8_t variant) {
-  const size_t slash = settingsPath.rfind('/');
+  // Beside the settings, in the same folder: on Windows its path is written with
+  // backslashes (%APPDATA%\tolvik\dormex\tolvik.ini), not in the current directory.
+  const size_t slash = settingsPath.find_last_of(std::string("/") + kDirectorySeparator);
   const std::string folder = slash == std::string::npos ? "" : settingsPath.substr(0, slash + 1);
   return folder + ProgramName(variant) + "-window.conf";
 }

@@ -11,6 +11,7 @@
 #include "platform/Utf8Path.h"
 #include "platform/WideText.h"
 #include "settings/SettingsFile.h"
+#include "settings/WindowMemory.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
@@ -42,6 +43,13 @@ TEST(SettingsPlaceWindowsTest, AFileBesideTheProgramIsUsedOnlyWhileItMayBeWritte
   EXPECT_EQ(SettingsPathFor(exeDirectory, own), own + "tolvik.ini");
   SetFileAttributesW(WideFromUtf8(beside).c_str(), FILE_ATTRIBUTE_NORMAL);
   fs::remove_all(folder);
+}
+
+// The window's place and the recent files are kept in the folder of the settings,
+// whatever the current directory.
+TEST(SettingsPlaceWindowsTest, TheWindowMemoryLiesBesideTheSettings) {
+  const std::string own = "C:\\Users\\someone\\AppData\\Roaming\\tolvik\\velkan\\";
+  EXPECT_EQ(WindowMemoryPathFor(own + "tolvik.ini", kLinVariant), own + "velkan-window.conf");
 }
 
 }  // namespace
