@@ -91,9 +91,10 @@ INT_PTR MainDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnSize();
       return TRUE;
     case WM_GETMINMAXINFO: {
-      // Never smaller than the template: the controls keep their places.
+      // Never smaller than the template, whose room below the CRC box is the status
+      // bar's: the controls keep their places.
       const SIZE client = TemplateClientSize(dialog_, MainWindowTemplate());
-      RECT frame{0, 0, client.cx, client.cy + statusBar_.Height()};
+      RECT frame{0, 0, client.cx, client.cy};
       AdjustWindowRectEx(&frame, GetWindowLongW(dialog_, GWL_STYLE), FALSE,
                          GetWindowLongW(dialog_, GWL_EXSTYLE));
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);

@@ -103,11 +103,4 @@ void StatusBar::Place() {
   SendMessageW(bar_, SB_SETPARTS, rightEdges.size(), reinterpret_cast<LPARAM>(rightEdges.data()));
 }
 
-int StatusBar::Height() const {
-  if (bar_ == nullptr) return 0;
-  RECT place{};
-  GetWindowRect(bar_, &place);
-  return place.bottom - place.top;
-}
-
 }  // namespace tolvik

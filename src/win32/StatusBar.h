@@ -29,8 +29,6 @@ class StatusBar {
 
   // Along the parent's bottom edge, with the panes' widths for its DPI.
   void Place();
-  // Its height in pixels, for the room the dialog keeps free.
-  int Height() const;
 
  private:
   HWND bar_ = nullptr;

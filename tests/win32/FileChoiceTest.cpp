@@ -68,6 +68,10 @@ TEST_F(Win32WindowTest, ADroppedFileBecomesTheFileAndTheNextWindowOpensOnIt) {
   SendMessageW(window.Handle(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(window.Closed());
   CloseWindow();
+  // Beside the settings, never in the current directory.
+  const std::string folder = settings.substr(0, settings.rfind('\\') + 1);
+  EXPECT_TRUE(
+      std::filesystem::exists(std::filesystem::path(WideFromUtf8(folder + "dormex-window.conf"))));
 
   MainDialog& next = OpenWindow(kI2cVariant);
   EXPECT_EQ(ControlText(kIdFileEdit), file);
