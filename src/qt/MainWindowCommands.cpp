@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/VisibleText.h"
+#include "dialogs/MainTemplate.h"
 #include "report/CommandEnding.h"
 #include "qt/MainWindow.h"
 #include "qt/Text.h"
@@ -21,26 +22,7 @@ namespace tolvik {
 namespace {
 
 constexpr const char* kConnectingFormat = "Connecting to dongle %1 ...";
-// The window's simulator has one dongle on its bus.
-constexpr const char* kSimulatedDongleHint = "the simulator's only dongle is 90477967";
 constexpr double kSecondsPerMs = 0.001;
-
-// Where the focus goes after a command when the button that started it is off:
-// the next step of a download's road.
-constexpr int kFocusAfterCommand[] = {kIdStart, kIdFlash, kIdConfigure, kIdBrowse};
-
-// The failure line of a request whose answer was a code rather than a text.
-constexpr const char* kFailureWithoutDetail = "   Failure: ";
-
-// For the record, the file's path, size and SHA-256 as the snapshot holds them;
-// empty when it could not be read (the download then says why).
-std::string FingerprintLine(const std::string& path, const FirmwareSnapshot& snapshot) {
-  const std::optional<std::string> digest = snapshot.Sha256();
-  const std::string* bytes = HeldFirmwareBytes(path);
-  if (!digest || bytes == nullptr) return "";
-  const QFileInfo file(FromPathBytes(path));
-  return LoadedFileLine(file.filePath().toStdString(), bytes->size(), *digest);
-}
 
 }  // namespace
 
@@ -62,7 +44,9 @@ void MainWindow::RunCommand(QAbstractButton* clicked, FlashPhase firstPhase,
   std::string loadedFileLine;
   if (firstPhase == FlashPhase::kLoad) {
     snapshot = std::make_unique<FirmwareSnapshot>(projectState.hexFilePath);
-    loadedFileLine = FingerprintLine(projectState.hexFilePath, *snapshot);
+    const QFileInfo file(FromPathBytes(projectState.hexFilePath));
+    loadedFileLine =
+        SnapshotFileLine(file.filePath().toStdString(), projectState.hexFilePath, *snapshot);
   }
   const uint32_t startMs = ActiveClock().TickMs();
   const int result = command();

@@ -1,5 +1,7 @@
 #include "report/CommandEnding.h"
 
+#include "image/FirmwareSnapshot.h"
+
 #include "report/FlashReport.h"
 #include "report/TerminalReport.h"
 
@@ -35,6 +37,14 @@ std::string LoadedFileLine(const std::string& pathUtf8, uint64_t bytes,
                            const std::string& sha256Hex) {
   return "   File: " + pathUtf8 + ", " + std::to_string(bytes) + " bytes, SHA-256 " +
          sha256Hex.substr(0, kShownDigestDigits);
+}
+
+std::string SnapshotFileLine(const std::string& shownPathUtf8, const std::string& path,
+                             const FirmwareSnapshot& snapshot) {
+  const std::optional<std::string> digest = snapshot.Sha256();
+  const std::string* bytes = HeldFirmwareBytes(path);
+  if (!digest || bytes == nullptr) return "";
+  return LoadedFileLine(shownPathUtf8, bytes->size(), *digest);
 }
 
 }  // namespace tolvik

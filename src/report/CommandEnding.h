@@ -7,6 +7,16 @@
 
 namespace tolvik {
 
+class FirmwareSnapshot;
+
+// The window's simulator has one dongle on its bus: what a window adds when its
+// Start found no dongle.
+inline constexpr const char* kSimulatedDongleHint = "the simulator's only dongle is 90477967";
+
+// The failure line of a request whose answer was a code rather than a text; the
+// window adds the reason below it.
+inline constexpr const char* kFailureWithoutDetail = "   Failure: ";
+
 // How a command of the window ended, for the lines that close it in the log.
 struct CommandEnding {
   // The phase it was in at its end (by the sequences' own log lines).
@@ -39,5 +49,10 @@ std::string StoppedLine(FlashPhase phase);
 //   "   File: /data/board.hex, 18530 bytes, SHA-256 3fa2b9c01d2e"
 std::string LoadedFileLine(const std::string& pathUtf8, uint64_t bytes,
                            const std::string& sha256Hex);
+
+// That line for the file at `path` as a Flash's snapshot holds it, the path shown as
+// `shownPathUtf8`; empty when the file could not be read (the download then says why).
+std::string SnapshotFileLine(const std::string& shownPathUtf8, const std::string& path,
+                             const FirmwareSnapshot& snapshot);
 
 }  // namespace tolvik

@@ -12,6 +12,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Utf8Path.h"
 #include "platform/WideText.h"
+#include "dialogs/MainTemplate.h"
 #include "report/CommandEnding.h"
 #include "session/FailureReason.h"
 #include "state/ProjectState.h"
@@ -23,25 +24,7 @@ namespace {
 
 constexpr const wchar_t* kConnectingPrefix = L"Connecting to dongle ";
 constexpr const wchar_t* kConnectingSuffix = L" ...";
-// The window's simulator has one dongle on its bus.
-constexpr const char* kSimulatedDongleHint = "the simulator's only dongle is 90477967";
 constexpr double kSecondsPerMs = 0.001;
-
-// Where the focus goes after a command when the button that started it is off:
-// the next step of a download's road.
-constexpr int kFocusAfterCommand[] = {kIdStart, kIdFlash, kIdConfigure, kIdBrowse};
-
-// The failure line of a request whose answer was a code rather than a text.
-constexpr const char* kFailureWithoutDetail = "   Failure: ";
-
-// For the record, the file's path, size and SHA-256 as the snapshot holds them;
-// empty when it could not be read (the download then says why).
-std::string FingerprintLine(const std::string& path, const FirmwareSnapshot& snapshot) {
-  const std::optional<std::string> digest = snapshot.Sha256();
-  const std::string* bytes = HeldFirmwareBytes(path);
-  if (!digest || bytes == nullptr) return "";
-  return LoadedFileLine(path, bytes->size(), *digest);
-}
 
 // "14:03:27", the local time of day.
 std::string TimeOfDay() {
@@ -72,7 +55,8 @@ void MainDialog::RunCommand(int clickedId, FlashPhase firstPhase,
   std::string loadedFileLine;
   if (firstPhase == FlashPhase::kLoad) {
     snapshot = std::make_unique<FirmwareSnapshot>(projectState.hexFilePath);
-    loadedFileLine = FingerprintLine(projectState.hexFilePath, *snapshot);
+    loadedFileLine =
+        SnapshotFileLine(projectState.hexFilePath, projectState.hexFilePath, *snapshot);
   }
   const uint32_t startMs = ActiveClock().TickMs();
   const int result = command();
