@@ -1,6 +1,5 @@
 #include "qt/DesktopProgram.h"
 
-#include <CLI/CLI.hpp>
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -17,18 +16,11 @@
 #include "session/DongleSession.h"
 #include "session/ExitStatus.h"
 #include "session/Version.h"
+#include "session/WindowOptions.h"
 #include "state/ProjectState.h"
 
 namespace tolvik {
 namespace {
-
-const char* ProgramName(uint8_t variant) { return variant == kLinVariant ? "velkan" : "dormex"; }
-
-const char* ProgramSummary(uint8_t variant) {
-  return variant == kLinVariant
-             ? "velkan: download Intel HEX firmware into 5510/5512 flash through the LIN dongle"
-             : "dormex: download Intel HEX firmware into 5510/5512 flash through the I2C dongle";
-}
 
 // Qt takes its own options (-platform, -style, ...) from what ours left over.
 struct QtArguments {
@@ -45,42 +37,20 @@ struct QtArguments {
   }
 };
 
-// The dongle options of the command line, without --variant: the bus is the
-// program's own. Returns -1 to go on, else the exit status.
-int ParseOptions(int argc, char** argv, uint8_t variant, DongleOptions& options, bool& serialGiven,
-                 std::vector<std::string>& rest) {
-  const char* program = ProgramName(variant);
-  CLI::App cli{ProgramSummary(variant), program};
-  cli.set_version_flag("-V,--version", VersionText(), kVersionHelp);
-  AddDongleOptions(cli, options, DongleOptionsFor::kWindow);
-  options.variant = variant == kLinVariant ? "lin" : "i2c";
-  cli.allow_extras();
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return cli.exit(e) == 0 ? kExitOk : kExitUsage;
-    std::fprintf(stderr, "%s: %s\nRun '%s --help' for its options.\n", program, e.what(), program);
-    return kExitUsage;
-  }
-  if (const std::string conflict = options.Conflict(); !conflict.empty()) {
-    std::fprintf(stderr, "%s: %s\n", program, conflict.c_str());
-    return kExitUsage;
-  }
-  serialGiven = cli.get_option("--serial")->count() > 0;
-  rest = cli.remaining();
-  return -1;
-}
-
 }  // namespace
 
 int RunDesktopProgram(int argc, char** argv, uint8_t variant) {
-  const char* program = ProgramName(variant);
-  DongleOptions options;
-  bool serialGiven = false;
-  std::vector<std::string> rest;
-  if (int status = ParseOptions(argc, argv, variant, options, serialGiven, rest); status >= 0) {
+  const char* program = WindowProgramName(variant);
+  WindowCommandLine parsed;
+  // Qt takes the words ours leaves over.
+  if (int status = ParseWindowCommandLine(std::vector<std::string>(argv, argv + argc), variant,
+                                          /*allowRest=*/true, parsed);
+      status >= 0) {
     return status;
   }
+  const DongleOptions& options = parsed.options;
+  const bool serialGiven = parsed.serialGiven;
+  const std::vector<std::string>& rest = parsed.rest;
 
   QtArguments qtArguments(argv[0], rest);
   QApplication application(qtArguments.count, qtArguments.pointers.data());

@@ -6,7 +6,6 @@
 #include <commctrl.h>
 // clang-format on
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "session/DongleSession.h"
 #include "session/ExitStatus.h"
 #include "session/Version.h"
+#include "session/WindowOptions.h"
 #include "state/ProjectState.h"
 #include "win32/MainDialog.h"
 #include "win32/ParentConsole.h"
@@ -27,42 +27,6 @@
 
 namespace tolvik {
 namespace {
-
-const char* ProgramName(uint8_t variant) { return variant == kLinVariant ? "velkan" : "dormex"; }
-
-const char* ProgramSummary(uint8_t variant) {
-  return variant == kLinVariant
-             ? "velkan: download Intel HEX firmware into 5510/5512 flash through the LIN dongle"
-             : "dormex: download Intel HEX firmware into 5510/5512 flash through the I2C dongle";
-}
-
-// The dongle options of the command line, without --variant: the bus is the
-// program's own. Returns -1 to go on, else the exit status.
-int ParseOptions(const std::vector<std::string>& arguments, uint8_t variant, DongleOptions& options,
-                 bool& serialGiven) {
-  const char* program = ProgramName(variant);
-  CLI::App cli{ProgramSummary(variant), program};
-  cli.set_version_flag("-V,--version", VersionText(), kVersionHelp);
-  AddDongleOptions(cli, options, DongleOptionsFor::kWindow);
-  options.variant = variant == kLinVariant ? "lin" : "i2c";
-  // The arguments in UTF-8, from the wide command line.
-  std::vector<std::string> texts = arguments;
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  try {
-    cli.parse(static_cast<int>(pointers.size()), pointers.data());
-  } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return cli.exit(e) == 0 ? kExitOk : kExitUsage;
-    std::fprintf(stderr, "%s: %s\nRun '%s --help' for its options.\n", program, e.what(), program);
-    return kExitUsage;
-  }
-  if (const std::string conflict = options.Conflict(); !conflict.empty()) {
-    std::fprintf(stderr, "%s: %s\n", program, conflict.c_str());
-    return kExitUsage;
-  }
-  serialGiven = cli.get_option("--serial")->count() > 0;
-  return -1;
-}
 
 void InitialiseCommonControls() {
   INITCOMMONCONTROLSEX controls{};
@@ -76,13 +40,15 @@ void InitialiseCommonControls() {
 int RunWin32DesktopProgram(int argc, char** argv, uint8_t variant) {
   WriteToParentConsole();
   const std::vector<std::string> arguments = StartCommandLineProgram(argc, argv);
-  const char* program = ProgramName(variant);
-  DongleOptions options;
-  bool serialGiven = false;
-  if (int status = ParseOptions(arguments, variant, options, serialGiven); status >= 0) {
+  const char* program = WindowProgramName(variant);
+  WindowCommandLine parsed;
+  if (int status = ParseWindowCommandLine(arguments, variant, /*allowRest=*/false, parsed);
+      status >= 0) {
     std::fflush(nullptr);
     return status;
   }
+  const DongleOptions& options = parsed.options;
+  const bool serialGiven = parsed.serialGiven;
   InitialiseCommonControls();
   OpenHelpThroughShell();
 
