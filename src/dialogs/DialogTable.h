@@ -54,6 +54,30 @@ struct ControlEntry {
   unsigned follow = kStays;
 };
 
+// A control's place in pixels, its right and bottom edges just outside it.
+struct PixelPlace {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// Where a control `placed` at the template size lies in a window grown by `dx`
+// and `dy` pixels, by its Follow flags: every toolkit follows a resize alike.
+constexpr PixelPlace GrownPlace(PixelPlace placed, unsigned follow, int dx, int dy) {
+  if (follow & kMovesRight) {
+    placed.left += dx;
+    placed.right += dx;
+  }
+  if (follow & kMovesDown) {
+    placed.top += dy;
+    placed.bottom += dy;
+  }
+  if (follow & kWidens) placed.right += dx;
+  if (follow & kDeepens) placed.bottom += dy;
+  return placed;
+}
+
 struct DialogTemplate {
   const char* title;  // Windows-1252
   int width;          // client area, dialog units

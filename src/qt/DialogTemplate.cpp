@@ -168,12 +168,11 @@ void DialogControls::FollowGrowth(QSize grown) const {
   const int dy = std::max(0, grown.height());
   for (const Placement& p : placements_) {
     if (p.follow == kStays) continue;
-    QRect place = p.placed;
-    if (p.follow & kMovesRight) place.translate(dx, 0);
-    if (p.follow & kMovesDown) place.translate(0, dy);
-    if (p.follow & kWidens) place.setWidth(place.width() + dx);
-    if (p.follow & kDeepens) place.setHeight(place.height() + dy);
-    p.widget->setGeometry(place);
+    const QRect& at = p.placed;
+    const PixelPlace place =
+        GrownPlace({at.x(), at.y(), at.x() + at.width(), at.y() + at.height()}, p.follow, dx, dy);
+    p.widget->setGeometry(place.left, place.top, place.right - place.left,
+                          place.bottom - place.top);
   }
 }
 

@@ -22,11 +22,9 @@ void FollowGrowth(HWND dialog, const DialogTemplate& table, const std::vector<HW
   HDWP moves = BeginDeferWindowPos(static_cast<int>(count));
   for (size_t i = 0; i < count; ++i) {
     const ControlEntry& entry = table.controls[i];
-    RECT place = DialogPixels(dialog, entry.rect);
-    if (entry.follow & kMovesRight) OffsetRect(&place, grownX, 0);
-    if (entry.follow & kMovesDown) OffsetRect(&place, 0, grownY);
-    if (entry.follow & kWidens) place.right += grownX;
-    if (entry.follow & kDeepens) place.bottom += grownY;
+    const RECT placed = DialogPixels(dialog, entry.rect);
+    const PixelPlace place = GrownPlace({placed.left, placed.top, placed.right, placed.bottom},
+                                        entry.follow, grownX, grownY);
     if (moves != nullptr) {
       moves = DeferWindowPos(moves, controls[i], nullptr, place.left, place.top,
                              place.right - place.left, place.bottom - place.top,
