@@ -137,6 +137,12 @@ void GangDisplay::Waiting(size_t dongle, const std::string& what) {
   }
 }
 
+void GangDisplay::Stamped(size_t dongle, const std::string& value) {
+  rows_[dongle].stamp = VisibleText(value);
+  rows_[dongle].changed = ++changes_;
+  DrawRows();
+}
+
 void GangDisplay::Result(size_t dongle, const GangBoard& board) {
   const std::string text = BoardResultText(board);
   rows_[dongle].state = text;
@@ -240,7 +246,9 @@ std::string GangDisplay::RowText(size_t dongle) const {
   } else if (row.phase.empty()) {
     text = serial + "starting";
   } else {
-    text = serial + ProgressBarText(row.phase, row.percent, "", look_.columns - kSerialColumns);
+    // A narrow terminal drops the value before the bar: the result line names it.
+    const std::string stamp = row.stamp.empty() ? "" : "  stamp " + row.stamp;
+    text = serial + ProgressBarText(row.phase, row.percent, stamp, look_.columns - kSerialColumns);
   }
   return CutToColumns(text, static_cast<size_t>(room));
 }

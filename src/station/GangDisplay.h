@@ -37,6 +37,8 @@ class GangDisplay {
   void Progress(size_t dongle, const std::string& phase, int percent);
   void Board(size_t dongle, uint32_t number);
   void Waiting(size_t dongle, const std::string& what);
+  // The board's own value, handed to its worker: its row names it while it flashes.
+  void Stamped(size_t dongle, const std::string& value);
   void Result(size_t dongle, const GangBoard& board);
   // The station's own word, on `err`.
   void Note(const std::string& line);
@@ -62,6 +64,7 @@ class GangDisplay {
     std::string phase;
     int percent = 0;
     std::string state;     // a result or what the dongle waits for, in place of the bar
+    std::string stamp;     // the board's own value, beside the bar
     uint64_t changed = 0;  // when it last changed, counted in changes of any row
   };
   // The rows drawn: every one when they fit on the terminal, else those that changed

@@ -207,6 +207,7 @@ class Station {
     if (take.value) {
       d.stamp = StampText(*settings_.stampPlace, *take.value);
       answer = "value " + d.stamp;
+      if (!settings_.json) display_.Stamped(i, d.stamp);
     } else {
       answer = "none " + take.error;
     }

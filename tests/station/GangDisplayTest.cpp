@@ -1,9 +1,10 @@
 // What a station shows of its workers on a terminal: every line of a worker's box
 // carries its dongle, nothing a worker says can draw on the screen, and a row cut to
-// the terminal's width keeps its characters whole.
+// the terminal's width keeps its characters whole, and names the board's value.
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 #include "platform/VisibleText.h"
 #include "station/GangDisplay.h"
@@ -45,6 +46,28 @@ TEST(GangDisplay, ARowCutToTheTerminalKeepsItsCharactersWhole) {
     size_t characters = 0;
     for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     EXPECT_LE(characters, static_cast<size_t>(columns - 1));
+  }
+}
+
+TEST(GangDisplay, ARowNamesTheBoardsValueBesideTheBarWhereItFits) {
+  for (const auto& [columns, shown] : {std::pair{80, true}, std::pair{40, false}}) {
+    SCOPED_TRACE(columns);
+    std::ostringstream out, err;
+    StationLook look;
+    look.rowsInPlace = true;
+    look.columns = columns;
+    GangDisplay display({"90477967"}, look, out, err);
+    display.Board(0, 1);
+    display.Progress(0, "programming", 40);
+    display.Stamped(0, "100007");
+    const std::string screen = err.str();
+    const std::string row = screen.substr(screen.rfind("\x1b[K") + 3);
+    EXPECT_NE(row.find("programming"), std::string::npos) << row;
+    EXPECT_EQ(row.find("stamp 100007") != std::string::npos, shown) << row;
+    // The next board's row starts without the last board's value.
+    display.Board(0, 2);
+    display.Progress(0, "programming", 10);
+    EXPECT_EQ(err.str().substr(err.str().rfind("\x1b[K")).find("stamp"), std::string::npos);
   }
 }
 
