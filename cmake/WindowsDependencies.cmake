@@ -46,4 +46,8 @@ if(TOLVIK_BUILD_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   # It names its libraries GTest::gtest, GTest::gmock, ... as find_package(GTest) does.
   add_subdirectory(${TOLVIK_GOOGLETEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # Only the tests use it: it is built as their own code is (tests/CMakeLists.txt).
+  foreach(target IN ITEMS gtest gtest_main gmock gmock_main)
+    target_compile_options(${target} PRIVATE -O1)
+  endforeach()
 endif()

@@ -97,9 +97,15 @@ fi
 # gains the others when a later run asks for all of them, and never loses any.
 case "$parts" in
   cli) part_options="-DTOLVIK_BUILD_GUI=OFF -DTOLVIK_BUILD_TESTS=OFF -DTOLVIK_BUILD_BENCH=OFF" ;;
-  programs) part_options="-DTOLVIK_BUILD_TESTS=OFF -DTOLVIK_BUILD_BENCH=OFF" ;;
+  # The Release check and the Windows tree compile each folder as one unit: a sixth
+  # less time than in batches of eight, and two files of a folder that share a
+  # file-scope name fail them even where the batches keep them apart. build/ keeps
+  # batches, so that changing one file recompiles a few.
+  programs) part_options="-DTOLVIK_BUILD_TESTS=OFF -DTOLVIK_BUILD_BENCH=OFF \
+-DCMAKE_UNITY_BUILD_BATCH_SIZE=0" ;;
   *) part_options="" ;;
 esac
+[ -z "$windows" ] || part_options="-DCMAKE_UNITY_BUILD_BATCH_SIZE=0"
 
 phase_begin "configure $dir"
 if [ ! -f "$dir/build.ninja" ]; then

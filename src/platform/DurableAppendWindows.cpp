@@ -6,15 +6,11 @@
 #include "platform/Format.h"
 #include "platform/WideText.h"
 #include "platform/WindowsHandle.h"
+#include "platform/WriteAllWindows.h"
 
 namespace tolvik {
 
 namespace {
-
-// Writers of one log take turns by a lock on one byte far beyond any log's end: a
-// lock there keeps readers of the log out of nothing, and the system drops it
-// should a writer die holding it.
-constexpr DWORD kTurnByteHigh = 0xFFFFFFF0;
 
 // Holds the writers' turn while it lives.
 class WritersTurn {

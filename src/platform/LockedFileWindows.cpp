@@ -8,16 +8,13 @@
 #include "platform/LockedFile.h"
 #include "platform/WideText.h"
 #include "platform/WindowsHandle.h"
+#include "platform/WriteAllWindows.h"
 
 namespace tolvik {
 
 namespace {
 
 constexpr auto kLockRetry = std::chrono::milliseconds(20);
-// The lock is on one byte far beyond the contents: Windows locks keep out reads
-// and writes of what they cover, and the holder itself must read and write freely.
-constexpr DWORD kTurnByteHigh = 0xFFFFFFF0;
-
 std::string Failed(const char* what, const std::string& path) {
   return Format("cannot %s \"%s\": %s", what, path.c_str(),
                 WindowsErrorText(GetLastError()).c_str());

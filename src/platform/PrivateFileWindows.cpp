@@ -2,28 +2,14 @@
 // other users cannot read.
 #include <windows.h>
 
-#include <algorithm>
-
 #include "platform/PrivateFile.h"
 #include "platform/WideText.h"
+#include "platform/WriteAllWindows.h"
 
 namespace tolvik {
 namespace {
 
 constexpr unsigned kAttempts = 100;
-constexpr size_t kWriteChunkBytes = 1 << 20;
-
-bool WriteAll(HANDLE file, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD wrote = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, kWriteChunkBytes));
-    if (!WriteFile(file, bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) return false;
-    done += wrote;
-  }
-  return true;
-}
-
 bool CreateWithBytes(const std::string& bytes, std::string& path, std::string& error) {
   wchar_t directory[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, directory);
@@ -44,7 +30,7 @@ bool CreateWithBytes(const std::string& bytes, std::string& path, std::string& e
       error = "cannot create a temporary file: " + WindowsErrorText(code);
       return false;
     }
-    const bool written = WriteAll(file, bytes);
+    const bool written = WriteAllToHandle(file, bytes);
     const DWORD code = GetLastError();
     CloseHandle(file);
     if (!written) {

@@ -3,7 +3,6 @@
 // MoveFileExW for a new file; a rewrite in place where that would lose something.
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <system_error>
@@ -12,30 +11,17 @@
 #include "platform/Utf8Path.h"
 #include "platform/WideText.h"
 #include "platform/WindowsHandle.h"
+#include "platform/WriteAllWindows.h"
 
 namespace tolvik {
 namespace {
 
 // Names tried for the temporary file before the directory is taken to refuse it.
 constexpr int kTemporaryNameTries = 100;
-// WriteFile takes a 32-bit count; a settings file or flash image is far smaller.
-constexpr size_t kMostBytesPerWrite = 1u << 30;
 constexpr const wchar_t* kLongPathPrefix = L"\\\\?\\";
 constexpr const wchar_t* kLongUncPrefix = L"\\\\?\\UNC\\";
 
 std::atomic<unsigned> temporaryCount{0};
-
-bool WriteAll(HANDLE file, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, kMostBytesPerWrite));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
-      return false;
-    done += written;
-  }
-  return true;
-}
 
 WindowsHandle OpenExisting(const std::wstring& path, DWORD access, DWORD share) {
   return WindowsHandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
@@ -51,7 +37,7 @@ bool IsDiskFile(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
 int RewriteInPlace(const std::wstring& target, const std::string& bytes) {
   WindowsHandle file = OpenExisting(target, GENERIC_WRITE, FILE_SHARE_READ);
   if (!file.IsOpen() || !IsDiskFile(file.Get())) return 0;
-  return SetEndOfFile(file.Get()) && WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get()) &&
+  return SetEndOfFile(file.Get()) && WriteAllToHandle(file.Get(), bytes) && FlushFileBuffers(file.Get()) &&
          file.Close();
 }
 
@@ -150,7 +136,7 @@ int SaveFileContents(const std::string& path, const std::string& bytes) {
     // A writable file in a directory that takes no new files is still the user's file.
     return exists && createError == ERROR_ACCESS_DENIED ? RewriteInPlace(target, bytes) : 0;
   }
-  const bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get()) && file.Close();
+  const bool written = WriteAllToHandle(file.Get(), bytes) && FlushFileBuffers(file.Get()) && file.Close();
   if (!written || !TakeTargetsPlace(temporary, target, exists)) {
     file.Close();
     DeleteFileW(temporary.c_str());

@@ -15,7 +15,7 @@ namespace {
 std::atomic<int> pendingStops{0};
 
 // Windows calls this on a thread of its own.
-BOOL WINAPI OnConsoleEvent(DWORD event) {
+BOOL WINAPI RelayConsoleEvent(DWORD event) {
   ++pendingStops;
   SetEvent(StationWakeEvent());
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
@@ -31,10 +31,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 SignalRelay::SignalRelay() {
   pendingStops.store(0);
-  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+  SetConsoleCtrlHandler(RelayConsoleEvent, TRUE);
 }
 
-SignalRelay::~SignalRelay() { SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
+SignalRelay::~SignalRelay() { SetConsoleCtrlHandler(RelayConsoleEvent, FALSE); }
 
 int SignalRelay::Fd() const { return -1; }
 

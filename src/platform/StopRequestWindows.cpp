@@ -15,7 +15,7 @@ namespace {
 std::atomic<bool> scopeLives{false};
 
 // Windows calls this on a thread of its own, for every process of the console.
-BOOL WINAPI OnConsoleEvent(DWORD event) {
+BOOL WINAPI StopOnConsoleEvent(DWORD event) {
   // With no scope living, FALSE hands the event on to the system's own handler,
   // which ends the process.
   if (!scopeLives.load()) return FALSE;
@@ -47,11 +47,11 @@ bool StopScopeLives() { return scopeLives.load(); }
 StopSignalScope::StopSignalScope() {
   ClearStopRequest();
   scopeLives.store(true);
-  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+  SetConsoleCtrlHandler(StopOnConsoleEvent, TRUE);
 }
 
 StopSignalScope::~StopSignalScope() {
-  SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+  SetConsoleCtrlHandler(StopOnConsoleEvent, FALSE);
   scopeLives.store(false);
   ClearStopRequest();
 }
