@@ -4,9 +4,9 @@
 
 #include "platform/DurableAppend.h"
 #include "platform/Format.h"
+#include "platform/TurnByteWindows.h"
 #include "platform/WideText.h"
 #include "platform/WindowsHandle.h"
-#include "platform/WriteAllWindows.h"
 
 namespace tolvik {
 

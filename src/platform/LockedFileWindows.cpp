@@ -6,9 +6,9 @@
 
 #include "platform/Format.h"
 #include "platform/LockedFile.h"
+#include "platform/TurnByteWindows.h"
 #include "platform/WideText.h"
 #include "platform/WindowsHandle.h"
-#include "platform/WriteAllWindows.h"
 
 namespace tolvik {
 

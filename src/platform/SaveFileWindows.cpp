@@ -37,8 +37,8 @@ bool IsDiskFile(HANDLE file) { return GetFileType(file) == FILE_TYPE_DISK; }
 int RewriteInPlace(const std::wstring& target, const std::string& bytes) {
   WindowsHandle file = OpenExisting(target, GENERIC_WRITE, FILE_SHARE_READ);
   if (!file.IsOpen() || !IsDiskFile(file.Get())) return 0;
-  return SetEndOfFile(file.Get()) && WriteAllToHandle(file.Get(), bytes) && FlushFileBuffers(file.Get()) &&
-         file.Close();
+  return SetEndOfFile(file.Get()) && WriteAllToHandle(file.Get(), bytes) &&
+         FlushFileBuffers(file.Get()) && file.Close();
 }
 
 // The attributes a replacement takes over from the file it replaces, so that the
@@ -136,7 +136,8 @@ int SaveFileContents(const std::string& path, const std::string& bytes) {
     // A writable file in a directory that takes no new files is still the user's file.
     return exists && createError == ERROR_ACCESS_DENIED ? RewriteInPlace(target, bytes) : 0;
   }
-  const bool written = WriteAllToHandle(file.Get(), bytes) && FlushFileBuffers(file.Get()) && file.Close();
+  const bool written =
+      WriteAllToHandle(file.Get(), bytes) && FlushFileBuffers(file.Get()) && file.Close();
   if (!written || !TakeTargetsPlace(temporary, target, exists)) {
     file.Close();
     DeleteFileW(temporary.c_str());
